@@ -1,0 +1,15 @@
+#include "app/window/MainWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessary"));
+    QApplication::setOrganizationName(QStringLiteral("Veldmark"));
+    QApplication::setOrganizationDomain(QStringLiteral("veldmark.com"));
+
+    tessary::MainWindow window;
+    window.show();
+    return app.exec();
+}

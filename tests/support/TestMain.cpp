@@ -1,0 +1,34 @@
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+// Every test process runs with TESSARY_TESTING=1, the offscreen platform and a HOME / XDG tree of its
+// own, so no test reads or writes the real user's files. The private D-Bus session and keyring come
+// from scripts/run-tests.
+int main(int argc, char **argv)
+{
+    qputenv("TESSARY_TESTING", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tessary-test-XXXXXX"));
+    if (!root.isValid())
+        return 2;
+    const QString base = root.path();
+    for (const char *sub : {"home", "data", "config", "cache"})
+        QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
+    qputenv("HOME", (base + QStringLiteral("/home")).toUtf8());
+    qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/cache")).toUtf8());
+
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(false);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
