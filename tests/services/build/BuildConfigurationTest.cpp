@@ -1,0 +1,188 @@
+#include "services/build/BuildConfiguration.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace tessary;
+
+namespace {
+
+const QString alphabet = QStringLiteral("abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+
+BuildConfiguration fullConfiguration()
+{
+    BuildConfiguration c;
+    c.projectName = "Shop Front";
+    c.targetDirectory = QUrl::fromLocalFile("/home/dev/My Sites");
+    c.stackProfile = StackProfile::wordpressTheme;
+    c.gitSettings.initializeRepository = false;
+    c.gitSettings.initialBranch = "trunk";
+    c.gitSettings.remoteURL = "git@github.com:me/shop.git";
+    c.gitSettings.pushAfterCreate = false;
+    c.gitSettings.createRepoIfNeeded = false;
+    c.gitSettings.repoIsPrivate = false;
+    c.gitSettings.gitignoreTemplate = "vendor/\n";
+    c.gitSettings.generateGitignore = false;
+    c.gitSettings.generateEnvFile = false;
+    c.herdSettings = BuildConfiguration::HerdSettings { false, false, " Shop.TEST " };
+    c.wordpressSettings = BuildConfiguration::WordPressSettings { "boss", "kept-elsewhere", "me@x.test", "Shop" };
+    c.symlinkSettings = BuildConfiguration::SymlinkSettings { true, "shop-theme", "shop-repo", "/home/dev/themes",
+        BuildConfiguration::SymlinkSettings::StarterTheme::underscores, true };
+    c.phpVersion = PHPVersion { "8.3.4", "8.3.4", true, PHPVersion::Source::herd };
+    c.overwriteApprovedPath = "/home/dev/My Sites/Shop Front";
+    return c;
+}
+
+QJsonObject minimalJson()
+{
+    BuildConfiguration c;
+    c.projectName = "site";
+    c.targetDirectory = QUrl::fromLocalFile("/tmp");
+    c.herdSettings.reset();
+    return c.toJson();
+}
+
+} // namespace
+
+TEST(BuildConfigurationTest, NewConfigurationStartsFromTheDefaults)
+{
+    const BuildConfiguration c;
+    EXPECT_EQ(c.projectName, "");
+    EXPECT_EQ(c.stackProfile, StackProfile::laravelFull);
+    EXPECT_TRUE(c.gitSettings.initializeRepository);
+    EXPECT_EQ(c.gitSettings.initialBranch, "main");
+    EXPECT_EQ(c.gitSettings.remoteURL, "");
+    EXPECT_TRUE(c.gitSettings.pushAfterCreate && c.gitSettings.createRepoIfNeeded && c.gitSettings.repoIsPrivate);
+    EXPECT_TRUE(c.gitSettings.generateGitignore && c.gitSettings.generateEnvFile);
+    EXPECT_FALSE(c.gitSettings.gitignoreTemplate);
+    ASSERT_TRUE(c.herdSettings);
+    EXPECT_TRUE(c.herdSettings->linkToHerd && c.herdSettings->secureWithSSL);
+    EXPECT_FALSE(c.herdSettings->customDomain);
+    EXPECT_FALSE(c.wordpressSettings || c.symlinkSettings || c.phpVersion || c.overwriteApprovedPath);
+
+    const BuildConfiguration::WordPressSettings wp;
+    EXPECT_EQ(wp.adminUsername, "admin");
+    EXPECT_EQ(wp.adminPassword.size(), 20);
+    EXPECT_EQ(wp.adminEmail, "");
+    const BuildConfiguration::SymlinkSettings link;
+    EXPECT_FALSE(link.enabled || link.overwriteExisting);
+    EXPECT_EQ(link.starterTheme, BuildConfiguration::SymlinkSettings::StarterTheme::blank);
+}
+
+TEST(BuildConfigurationTest, FullConfigurationRoundTripsThroughBytesWithoutThePassword)
+{
+    const BuildConfiguration original = fullConfiguration();
+    const QByteArray bytes = original.toJsonBytes();
+    EXPECT_FALSE(bytes.contains("kept-elsewhere"));
+    EXPECT_FALSE(bytes.contains("adminPassword"));
+
+    const QJsonObject json = QJsonDocument::fromJson(bytes).object();
+    EXPECT_EQ(json["targetDirectory"].toString(), "file:///home/dev/My%20Sites");
+    EXPECT_EQ(json["stackProfile"].toString(), "WordPress (Starter Theme)");
+    EXPECT_EQ(json["symlinkSettings"].toObject()["starterTheme"].toString(), "_s (Starter Theme)");
+    EXPECT_EQ(json["phpVersion"].toObject()["source"].toString(), "Herd");
+
+    auto decoded = BuildConfiguration::fromJsonBytes(bytes);
+    ASSERT_TRUE(decoded) << decoded.error().message().toStdString();
+    EXPECT_EQ(decoded->targetDirectory.toLocalFile(), "/home/dev/My Sites");
+    // The password comes back as a fresh one until the draft's reader puts the kept one back.
+    ASSERT_TRUE(decoded->wordpressSettings);
+    EXPECT_EQ(decoded->wordpressSettings->adminPassword.size(), 20);
+    EXPECT_NE(decoded->wordpressSettings->adminPassword, "kept-elsewhere");
+    decoded->wordpressSettings->adminPassword = "kept-elsewhere";
+    EXPECT_EQ(*decoded, original);
+}
+
+TEST(BuildConfigurationTest, AbsentOptionalsAreLeftOutAndStayAbsent)
+{
+    const QJsonObject json = minimalJson();
+    EXPECT_EQ(json.keys(), (QStringList { "gitSettings", "projectName", "stackProfile", "targetDirectory" }));
+    EXPECT_FALSE(json["gitSettings"].toObject().contains("gitignoreTemplate"));
+
+    auto decoded = BuildConfiguration::fromJson(json);
+    ASSERT_TRUE(decoded);
+    EXPECT_FALSE(decoded->herdSettings || decoded->wordpressSettings || decoded->symlinkSettings || decoded->phpVersion
+        || decoded->overwriteApprovedPath);
+    EXPECT_EQ(decoded->toJson(), json);
+
+    QJsonObject withNull = json;
+    withNull["phpVersion"] = QJsonValue::Null;
+    EXPECT_TRUE(BuildConfiguration::fromJson(withNull));
+}
+
+TEST(BuildConfigurationTest, StoredPasswordIsUsedWhenPresent)
+{
+    QJsonObject json = minimalJson();
+    json["wordpressSettings"] = QJsonObject { { "adminUsername", "a" }, { "adminPassword", "old-secret" },
+        { "adminEmail", "" }, { "siteTitle", "" } };
+    auto decoded = BuildConfiguration::fromJson(json);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->wordpressSettings->adminPassword, "old-secret");
+}
+
+TEST(BuildConfigurationTest, DamagedStoredFormsAreUnreadableAsAWhole)
+{
+    auto without = [](QJsonObject object, const QString &key) {
+        object.remove(key);
+        return object;
+    };
+    auto nestedWithout = [&](const QString &nestedKey, const QString &key) {
+        QJsonObject json = minimalJson();
+        json[nestedKey] = without(json[nestedKey].toObject(), key);
+        return json;
+    };
+    QJsonObject wrongProfile = minimalJson();
+    wrongProfile["stackProfile"] = "laravel api";
+    QJsonObject wrongType = minimalJson();
+    wrongType["projectName"] = 7;
+    QJsonObject badTheme = fullConfiguration().toJson();
+    auto link = badTheme["symlinkSettings"].toObject();
+    link["starterTheme"] = "Blank";
+    badTheme["symlinkSettings"] = link;
+    QJsonObject badPhp = fullConfiguration().toJson();
+    badPhp["phpVersion"] = without(badPhp["phpVersion"].toObject(), "isActive");
+    QJsonObject badUrl = minimalJson();
+    badUrl["targetDirectory"] = "";
+    QJsonObject herdAsText = minimalJson();
+    herdAsText["herdSettings"] = "yes";
+
+    const QList<std::pair<const char *, QJsonObject>> cases = {
+        { "no gitSettings", without(minimalJson(), "gitSettings") },
+        { "no projectName", without(minimalJson(), "projectName") },
+        { "git without generateEnvFile", nestedWithout("gitSettings", "generateEnvFile") },
+        { "unknown profile", wrongProfile },
+        { "name not a string", wrongType },
+        { "unknown starter theme", badTheme },
+        { "php version lacks a key", badPhp },
+        { "empty target", badUrl },
+        { "herd settings not an object", herdAsText },
+    };
+    for (const auto &[label, json] : cases) {
+        const auto decoded = BuildConfiguration::fromJson(json);
+        EXPECT_FALSE(decoded) << label;
+        if (!decoded) {
+            EXPECT_FALSE(decoded.error().message().isEmpty());
+        }
+    }
+    EXPECT_FALSE(BuildConfiguration::fromJsonBytes("{not json"));
+    EXPECT_FALSE(BuildConfiguration::fromJsonBytes("[]"));
+}
+
+TEST(BuildConfigurationTest, GeneratedPasswordsUseOnlyTheAlphabet)
+{
+    EXPECT_EQ(BuildConfiguration::WordPressSettings::generatePassword(0), "");
+    QSet<QChar> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString password = BuildConfiguration::WordPressSettings::generatePassword(20);
+        ASSERT_EQ(password.size(), 20);
+        for (QChar c : password) {
+            ASSERT_TRUE(alphabet.contains(c)) << password.toStdString();
+            seen.insert(c);
+        }
+    }
+    // 4,000 draws reach every one of the 55 letters unless the drawing is broken.
+    EXPECT_EQ(seen.size(), alphabet.size());
+}
