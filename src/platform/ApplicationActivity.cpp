@@ -13,8 +13,7 @@ ApplicationActivity &ApplicationActivity::shared()
 ApplicationActivity::ApplicationActivity()
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::applicationStateChanged, this,
-                &ApplicationActivity::applicationStateChanged);
+        connect(app, &QGuiApplication::applicationStateChanged, this, &ApplicationActivity::applicationStateChanged);
 }
 
 bool ApplicationActivity::isActive() const

@@ -41,14 +41,13 @@ DesktopNotifications &DesktopNotifications::shared()
 DesktopNotifications::DesktopNotifications(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
-{
-}
+{ }
 
 void DesktopNotifications::show(const QString &identifier, const QString &title, const QString &body)
 {
     if (!m_bus.isConnected())
         return;
-    const Pending notification {identifier, title, body};
+    const Pending notification { identifier, title, body };
     if (m_bodyMarkup) {
         send(notification);
         return;

@@ -31,7 +31,8 @@ public:
     QCoro::Task<bool> requestAuthorization();
 
 private:
-    struct Pending {
+    struct Pending
+    {
         QString identifier;
         QString title;
         QString body;

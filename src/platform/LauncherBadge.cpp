@@ -15,8 +15,7 @@ LauncherBadge &LauncherBadge::shared()
 LauncherBadge::LauncherBadge(const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_bus(bus)
-{
-}
+{ }
 
 QString LauncherBadge::desktopEntryId()
 {
@@ -46,8 +45,8 @@ void LauncherBadge::setCount(std::optional<qint64> count)
     QVariantMap properties;
     properties.insert(QStringLiteral("count"), QVariant::fromValue<qint64>(count.value_or(0)));
     properties.insert(QStringLiteral("count-visible"), count.has_value());
-    QDBusMessage update = QDBusMessage::createSignal(objectPath(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                     QStringLiteral("Update"));
+    QDBusMessage update = QDBusMessage::createSignal(
+        objectPath(), QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
     update << QStringLiteral("application://%1.desktop").arg(desktopEntryId()) << properties;
     m_bus.send(update);
 }

@@ -1,6 +1,6 @@
+#include "platform/DesktopNotifications.h"
 #include "FakeDesktopServices.h"
 #include "TestSupport.h"
-#include "platform/DesktopNotifications.h"
 #include "platform/LauncherBadge.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(DesktopNotificationsTest, SendsTitleBodySoundAndReplacesByIdentifier)
 
 TEST(DesktopNotificationsTest, EscapesBodiesForServersThatRenderMarkup)
 {
-    FakeNotificationServer server({QStringLiteral("body"), QStringLiteral("body-markup")});
+    FakeNotificationServer server({ QStringLiteral("body"), QStringLiteral("body-markup") });
     ASSERT_TRUE(server.isServing());
     DesktopNotifications notifications(QDBusConnection::sessionBus());
 

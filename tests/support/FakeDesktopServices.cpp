@@ -13,8 +13,8 @@ const QString notificationsName = QStringLiteral("org.freedesktop.Notifications"
 
 QDBusConnection privateConnection(const QString &purpose)
 {
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                         purpose + QUuid::createUuid().toString(QUuid::Id128));
+    return QDBusConnection::connectToBus(
+        QDBusConnection::SessionBus, purpose + QUuid::createUuid().toString(QUuid::Id128));
 }
 
 } // namespace
@@ -27,11 +27,10 @@ FakeNotificationServer::FakeNotificationServer(QStringList capabilities)
         return;
     m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots);
     QDBusConnectionInterface *bus = m_bus.interface();
-    bus->registerService(notificationsName, QDBusConnectionInterface::QueueService,
-                         QDBusConnectionInterface::DontAllowReplacement);
+    bus->registerService(
+        notificationsName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     // Other test processes may hold the name; they give it up when their test ends.
-    m_serving = waitUntil([&] { return bus->serviceOwner(notificationsName).value() == m_bus.baseService(); },
-                          120000);
+    m_serving = waitUntil([&] { return bus->serviceOwner(notificationsName).value() == m_bus.baseService(); }, 120000);
 }
 
 FakeNotificationServer::~FakeNotificationServer()
@@ -54,15 +53,14 @@ QStringList FakeNotificationServer::GetCapabilities()
 }
 
 uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &appIcon,
-                                    const QString &summary, const QString &body, const QStringList &,
-                                    const QVariantMap &hints, int)
+    const QString &summary, const QString &body, const QStringList &, const QVariantMap &hints, int)
 {
     const uint id = replacesId != 0 ? replacesId : m_nextId++;
-    received.append({appName, replacesId, appIcon, summary, body, hints, id});
+    received.append({ appName, replacesId, appIcon, summary, body, hints, id });
     return id;
 }
 
-void FakeNotificationServer::CloseNotification(uint) {}
+void FakeNotificationServer::CloseNotification(uint) { }
 
 QString FakeNotificationServer::GetServerInformation(QString &vendor, QString &version, QString &specVersion)
 {
@@ -76,7 +74,7 @@ LauncherEntryListener::LauncherEntryListener(const QDBusConnection &sender)
     : m_bus(privateConnection(QStringLiteral("launcher-listener-")))
 {
     m_bus.connect(sender.baseService(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                  QStringLiteral("Update"), this, SLOT(received(QString, QVariantMap)));
+        QStringLiteral("Update"), this, SLOT(received(QString, QVariantMap)));
     // A round trip makes sure the bus has the match rule before the test sends anything.
     m_bus.interface()->serviceOwner(m_bus.baseService());
 }
@@ -88,7 +86,7 @@ LauncherEntryListener::~LauncherEntryListener()
 
 void LauncherEntryListener::received(const QString &appUri, const QVariantMap &properties)
 {
-    updates.append({appUri, properties});
+    updates.append({ appUri, properties });
 }
 
 } // namespace tessary::test

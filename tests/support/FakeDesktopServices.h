@@ -20,7 +20,8 @@ class FakeNotificationServer : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public:
-    struct Received {
+    struct Received
+    {
         QString appName;
         uint replacesId = 0;
         QString appIcon;
@@ -31,7 +32,7 @@ public:
     };
 
     // `capabilities` is what GetCapabilities answers ("body-markup" changes how bodies are sent).
-    explicit FakeNotificationServer(QStringList capabilities = {QStringLiteral("body")});
+    explicit FakeNotificationServer(QStringList capabilities = { QStringLiteral("body") });
     ~FakeNotificationServer() override;
 
     // True once this process owns org.freedesktop.Notifications.
@@ -42,7 +43,7 @@ public:
 public Q_SLOTS:
     QStringList GetCapabilities();
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout);
+        const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout);
     void CloseNotification(uint id);
     QString GetServerInformation(QString &vendor, QString &version, QString &specVersion);
 
@@ -59,7 +60,8 @@ class LauncherEntryListener : public QObject
     Q_OBJECT
 
 public:
-    struct Update {
+    struct Update
+    {
         QString appUri;
         QVariantMap properties;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JsonReader.h"
 #include "services/activity/ActivityEventKind.h"
 
 #include <QDateTime>
@@ -12,19 +13,11 @@
 
 namespace tessary {
 
-// Why one stored event object could not be read back.
-struct ActivityEventDecodeError {
-    enum class Case { keyNotFound, typeMismatch, dataCorrupted };
-    Case errorCase;
-    QString key;
-
-    QString message() const;
-};
-
 // One entry of the persistent activity record: the outcome of something that happened to a project
 // or to the workspace. A plain value; lists of events are keyed by `id`, but equality covers every
 // field, so an event whose detail changed is a different value.
-struct ActivityEvent {
+struct ActivityEvent
+{
     QUuid id;
     QDateTime timestamp;
     std::optional<QUuid> projectId;
@@ -38,7 +31,7 @@ struct ActivityEvent {
     // The stored object: optional fields left out when absent, the time as seconds since
     // 2001-01-01 00:00:00 UTC, UUIDs upper-case.
     QJsonObject toJson() const;
-    static std::expected<ActivityEvent, ActivityEventDecodeError> fromJson(const QJsonObject &object);
+    static std::expected<ActivityEvent, JsonDecodeError> fromJson(const QJsonObject &object);
 };
 
 size_t qHash(const ActivityEvent &event, size_t seed = 0) noexcept;

@@ -8,17 +8,18 @@ namespace tessary {
 
 namespace {
 
-struct KindDescription {
+struct KindDescription
+{
     const char *title;
     const char *settingKey;
 };
 
 constexpr KindDescription descriptions[] = {
-    {QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Dev server started"), "notifyDevServerStarted"},
-    {QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Dev server stopped"), "notifyDevServerStopped"},
-    {QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Runtime failed to start"), "notifyRuntimeFailed"},
-    {QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Health needs attention"), "notifyHealthDegraded"},
-    {QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Project folder is missing"), "notifyFolderMissing"},
+    { QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Dev server started"), "notifyDevServerStarted" },
+    { QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Dev server stopped"), "notifyDevServerStopped" },
+    { QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Runtime failed to start"), "notifyRuntimeFailed" },
+    { QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Health needs attention"), "notifyHealthDegraded" },
+    { QT_TRANSLATE_NOOP("ProjectStatusNotificationKind", "Project folder is missing"), "notifyFolderMissing" },
 };
 
 static_assert(std::size(descriptions) == rawValueTable(ProjectStatusNotificationKind {}).size());

@@ -9,17 +9,23 @@ namespace tessary {
 class UserDefaults;
 
 // The in-app notifications the bell shows about a project's state.
-enum class ProjectStatusNotificationKind { devServerStarted, devServerStopped, runtimeFailed, healthDegraded, folderMissing };
+enum class ProjectStatusNotificationKind {
+    devServerStarted,
+    devServerStopped,
+    runtimeFailed,
+    healthDegraded,
+    folderMissing
+};
 
 constexpr auto rawValueTable(ProjectStatusNotificationKind)
 {
     using K = ProjectStatusNotificationKind;
     return std::to_array<RawValuePair<K>>({
-        {K::devServerStarted, "devServerStarted"},
-        {K::devServerStopped, "devServerStopped"},
-        {K::runtimeFailed, "runtimeFailed"},
-        {K::healthDegraded, "healthDegraded"},
-        {K::folderMissing, "folderMissing"},
+        { K::devServerStarted, "devServerStarted" },
+        { K::devServerStopped, "devServerStopped" },
+        { K::runtimeFailed, "runtimeFailed" },
+        { K::healthDegraded, "healthDegraded" },
+        { K::folderMissing, "folderMissing" },
     });
 }
 

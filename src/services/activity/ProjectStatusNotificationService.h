@@ -20,7 +20,8 @@ class ProjectRunStateStore;
 class UserDefaults;
 
 // One in-app notification about a project; held in memory only.
-struct ProjectStatusNotification {
+struct ProjectStatusNotification
+{
     QUuid id;
     QUuid projectId;
     ProjectStatusNotificationKind kind = ProjectStatusNotificationKind::devServerStarted;
@@ -83,7 +84,7 @@ Q_SIGNALS:
 private:
     void post(ProjectStatusNotificationKind kind, const QUuid &projectId);
     void updateProject(const QUuid &projectId, const Project &project, const QSet<QUuid> &missing,
-                       const ProjectRunStateStore &runStates);
+        const ProjectRunStateStore &runStates);
 
     UserDefaults &m_defaults;
     const ProjectRunStateStore *m_runStates = nullptr;

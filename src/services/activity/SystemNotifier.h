@@ -27,7 +27,7 @@ public:
 
     // `postingAllowed` is false for test runs of the program, which must never reach the desktop.
     SystemNotifier(UserDefaults &defaults, ApplicationActivity &activity, DesktopNotifications &notifications,
-                   LauncherBadge &badge, bool postingAllowed, QObject *parent = nullptr);
+        LauncherBadge &badge, bool postingAllowed, QObject *parent = nullptr);
 
     // Raises a notification for an event of a notifying kind; every other kind is ignored.
     void notify(const ActivityEvent &event);

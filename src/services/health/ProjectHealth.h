@@ -15,13 +15,14 @@ constexpr auto rawValueTable(ProjectHealthStatus)
 {
     using S = ProjectHealthStatus;
     return std::to_array<RawValuePair<S>>({
-        {S::healthy, "healthy"},
-        {S::needsAttention, "needsAttention"},
-        {S::stopped, "stopped"},
+        { S::healthy, "healthy" },
+        { S::needsAttention, "needsAttention" },
+        { S::stopped, "stopped" },
     });
 }
 
-struct ProjectHealth {
+struct ProjectHealth
+{
     ProjectHealthStatus status = ProjectHealthStatus::healthy;
     // The reason shown beside the verdict; absent for a plain healthy result.
     std::optional<QString> detail;

@@ -31,16 +31,16 @@ ProjectRunStateColor color(ProjectRunState state)
     using Source = ProjectRunStateColor::Source;
     switch (state) {
     case ProjectRunState::stopped:
-        return {Source::fixed, QColor::fromHsvF(220.0f / 360.0f, 0.03f, 0.72f, 1.0f)};
+        return { Source::fixed, QColor::fromHsvF(220.0f / 360.0f, 0.03f, 0.72f, 1.0f) };
     case ProjectRunState::stopping:
-        return {Source::fixed, QColor::fromHsvF(220.0f / 360.0f, 0.04f, 0.87f, 1.0f)};
+        return { Source::fixed, QColor::fromHsvF(220.0f / 360.0f, 0.04f, 0.87f, 1.0f) };
     case ProjectRunState::starting:
     case ProjectRunState::running:
-        return {Source::accent, {}};
+        return { Source::accent, {} };
     case ProjectRunState::failed:
         break;
     }
-    return {Source::danger, {}};
+    return { Source::danger, {} };
 }
 
 QColor ProjectRunStateColor::resolved(const QColor &accent, const QColor &danger) const

@@ -14,11 +14,11 @@ constexpr auto rawValueTable(ProjectRunState)
 {
     using S = ProjectRunState;
     return std::to_array<RawValuePair<S>>({
-        {S::stopped, "stopped"},
-        {S::starting, "starting"},
-        {S::running, "running"},
-        {S::stopping, "stopping"},
-        {S::failed, "failed"},
+        { S::stopped, "stopped" },
+        { S::starting, "starting" },
+        { S::running, "running" },
+        { S::stopping, "stopping" },
+        { S::failed, "failed" },
     });
 }
 
@@ -29,7 +29,8 @@ bool isTransitioning(ProjectRunState state);
 
 // The colour a state is drawn in. Starting and running take the theme's accent and failed the
 // theme's danger colour, which only the design tokens know; the two grey states are fixed.
-struct ProjectRunStateColor {
+struct ProjectRunStateColor
+{
     enum class Source { fixed, accent, danger };
     Source source;
     QColor fixed;

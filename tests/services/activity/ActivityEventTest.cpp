@@ -1,5 +1,5 @@
-#include "core/UuidText.h"
 #include "services/activity/ActivityEvent.h"
+#include "core/UuidText.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -34,34 +34,36 @@ QJsonObject parse(const char *json)
 
 TEST(ActivityEventKindTest, TableOfStoredNamesTitlesAndIcons)
 {
-    struct Row {
+    struct Row
+    {
         Kind kind;
         const char *raw;
         const char *title;
         const char *icon;
     };
     const Row rows[] = {
-        {Kind::projectCreated, "projectCreated", "Project created", "plus.circle"},
-        {Kind::projectStarted, "projectStarted", "Started project", "play.circle"},
-        {Kind::projectStopped, "projectStopped", "Stopped project", "stop.circle"},
-        {Kind::projectRestarted, "projectRestarted", "Restarted project", "arrow.clockwise.circle"},
-        {Kind::projectStartFailed, "projectStartFailed", "Project failed to start", "exclamationmark.triangle"},
-        {Kind::projectStopFailed, "projectStopFailed", "Project failed to stop", "exclamationmark.triangle"},
-        {Kind::serviceRestarted, "serviceRestarted", "Services restarted", "arrow.clockwise.circle"},
-        {Kind::databaseMigrated, "databaseMigrated", "Database migrated", "cylinder.split.1x2"},
-        {Kind::dependencyUpdated, "dependencyUpdated", "Dependencies updated", "arrow.up.circle"},
-        {Kind::commitCreated, "commitCreated", "Commit created", "point.3.filled.connected.trianglepath.dotted"},
-        {Kind::backupCreated, "snapshotCreated", "Backup created", "externaldrive"},
-        {Kind::backupRestored, "snapshotRestored", "Backup restored", "arrow.uturn.backward.circle"},
-        {Kind::backupFailed, "backupFailed", "Backup failed", "exclamationmark.triangle"},
-        {Kind::productionDatabasePulled, "productionDatabasePulled", "Production database pulled", "arrow.down.circle"},
-        {Kind::deployed, "deployed", "Deployed", "paperplane"},
-        {Kind::agentRunStarted, "agentRunStarted", "Agent started", "sparkles"},
-        {Kind::agentRunCompleted, "agentRunCompleted", "Agent finished", "checkmark.seal"},
-        {Kind::agentRunFailed, "agentRunFailed", "Agent failed", "exclamationmark.triangle"},
-        {Kind::agentChangesApplied, "agentChangesApplied", "Agent changes applied", "checkmark.circle"},
-        {Kind::projectImported, "projectImported", "Project imported", "square.and.arrow.down"},
-        {Kind::projectRemoved, "projectRemoved", "Project removed", "trash"},
+        { Kind::projectCreated, "projectCreated", "Project created", "plus.circle" },
+        { Kind::projectStarted, "projectStarted", "Started project", "play.circle" },
+        { Kind::projectStopped, "projectStopped", "Stopped project", "stop.circle" },
+        { Kind::projectRestarted, "projectRestarted", "Restarted project", "arrow.clockwise.circle" },
+        { Kind::projectStartFailed, "projectStartFailed", "Project failed to start", "exclamationmark.triangle" },
+        { Kind::projectStopFailed, "projectStopFailed", "Project failed to stop", "exclamationmark.triangle" },
+        { Kind::serviceRestarted, "serviceRestarted", "Services restarted", "arrow.clockwise.circle" },
+        { Kind::databaseMigrated, "databaseMigrated", "Database migrated", "cylinder.split.1x2" },
+        { Kind::dependencyUpdated, "dependencyUpdated", "Dependencies updated", "arrow.up.circle" },
+        { Kind::commitCreated, "commitCreated", "Commit created", "point.3.filled.connected.trianglepath.dotted" },
+        { Kind::backupCreated, "snapshotCreated", "Backup created", "externaldrive" },
+        { Kind::backupRestored, "snapshotRestored", "Backup restored", "arrow.uturn.backward.circle" },
+        { Kind::backupFailed, "backupFailed", "Backup failed", "exclamationmark.triangle" },
+        { Kind::productionDatabasePulled, "productionDatabasePulled", "Production database pulled",
+            "arrow.down.circle" },
+        { Kind::deployed, "deployed", "Deployed", "paperplane" },
+        { Kind::agentRunStarted, "agentRunStarted", "Agent started", "sparkles" },
+        { Kind::agentRunCompleted, "agentRunCompleted", "Agent finished", "checkmark.seal" },
+        { Kind::agentRunFailed, "agentRunFailed", "Agent failed", "exclamationmark.triangle" },
+        { Kind::agentChangesApplied, "agentChangesApplied", "Agent changes applied", "checkmark.circle" },
+        { Kind::projectImported, "projectImported", "Project imported", "square.and.arrow.down" },
+        { Kind::projectRemoved, "projectRemoved", "Project removed", "trash" },
     };
     const QList<Kind> cases = allCases<Kind>();
     ASSERT_EQ(cases.size(), 21);
@@ -78,7 +80,7 @@ TEST(ActivityEventKindTest, TableOfStoredNamesTitlesAndIcons)
 
 TEST(ActivityEventKindTest, CaseNamesOfRenamedKindsAndOtherCasingAreNotKinds)
 {
-    for (const char *text : {"backupCreated", "backupRestored", "ProjectCreated", "DEPLOYED", "", "deployed "})
+    for (const char *text : { "backupCreated", "backupRestored", "ProjectCreated", "DEPLOYED", "", "deployed " })
         EXPECT_EQ(fromRawValue<Kind>(QLatin1String(text)), std::nullopt) << text;
 }
 
@@ -108,7 +110,8 @@ TEST(ActivityEventTest, AbsentOptionalsAreLeftOutAndReadBackAbsent)
     event.timestamp = QDateTime::fromMSecsSinceEpoch(978307200000LL, QTimeZone::utc());
     event.kind = Kind::projectStarted;
     const QJsonObject object = event.toJson();
-    EXPECT_EQ(object.keys(), (QStringList {QStringLiteral("id"), QStringLiteral("kind"), QStringLiteral("timestamp")}));
+    EXPECT_EQ(
+        object.keys(), (QStringList { QStringLiteral("id"), QStringLiteral("kind"), QStringLiteral("timestamp") }));
     EXPECT_EQ(object.value(QStringLiteral("timestamp")).toDouble(), 0.0);
 
     const auto decoded = ActivityEvent::fromJson(
@@ -121,30 +124,28 @@ TEST(ActivityEventTest, AbsentOptionalsAreLeftOutAndReadBackAbsent)
     EXPECT_EQ(decoded->timestamp.toMSecsSinceEpoch(), 978307200000LL - 10500);
 }
 
-TEST(ActivityEventTest, DecodingFailures)
+TEST(ActivityEventTest, DecodingFailuresNameTheKey)
 {
-    using Case = ActivityEventDecodeError::Case;
-    const struct {
+    const struct
+    {
         const char *json;
-        Case expected;
+        const char *key;
     } rows[] = {
-        {R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":"backupCreated"})", Case::dataCorrupted},
-        {R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1})", Case::keyNotFound},
-        {R"({"timestamp":1,"kind":"deployed"})", Case::keyNotFound},
-        {R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","kind":"deployed"})", Case::keyNotFound},
-        {R"({"id":"not-a-uuid","timestamp":1,"kind":"deployed"})", Case::dataCorrupted},
-        {R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":"1","kind":"deployed"})", Case::typeMismatch},
-        {R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":3})", Case::typeMismatch},
-        {R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":"deployed","projectId":"x"})",
-         Case::dataCorrupted},
-        {R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":"deployed","detail":5})",
-         Case::typeMismatch},
+        { R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":"backupCreated"})", "kind" },
+        { R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1})", "kind" },
+        { R"({"timestamp":1,"kind":"deployed"})", "id" },
+        { R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","kind":"deployed"})", "timestamp" },
+        { R"({"id":"not-a-uuid","timestamp":1,"kind":"deployed"})", "id" },
+        { R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":"1","kind":"deployed"})", "timestamp" },
+        { R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":3})", "kind" },
+        { R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":"deployed","projectId":"x"})",
+            "projectId" },
+        { R"({"id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","timestamp":1,"kind":"deployed","detail":5})", "detail" },
     };
     for (const auto &row : rows) {
         const auto decoded = ActivityEvent::fromJson(parse(row.json));
         ASSERT_FALSE(decoded.has_value()) << row.json;
-        EXPECT_EQ(decoded.error().errorCase, row.expected) << row.json;
-        EXPECT_FALSE(decoded.error().message().isEmpty());
+        EXPECT_EQ(decoded.error().key, QLatin1String(row.key)) << row.json;
     }
 }
 
@@ -162,6 +163,6 @@ TEST(ActivityEventTest, EqualityAndHashCoverEveryField)
     EXPECT_NE(otherDetail, event);
     EXPECT_NE(noDetail, emptyDetail);
 
-    const QSet<ActivityEvent> set {event, otherDetail, noDetail, emptyDetail, event};
+    const QSet<ActivityEvent> set { event, otherDetail, noDetail, emptyDetail, event };
     EXPECT_EQ(set.size(), 4);
 }

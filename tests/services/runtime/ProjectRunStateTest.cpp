@@ -7,17 +7,18 @@ using State = ProjectRunState;
 
 TEST(ProjectRunStateTest, RawValuesTitlesAndTransitions)
 {
-    const struct {
+    const struct
+    {
         State state;
         const char *raw;
         const char *title;
         bool transitioning;
     } rows[] = {
-        {State::stopped, "stopped", "Stopped", false},
-        {State::starting, "starting", "Starting", true},
-        {State::running, "running", "Running", false},
-        {State::stopping, "stopping", "Stopping", true},
-        {State::failed, "failed", "Failed", false},
+        { State::stopped, "stopped", "Stopped", false },
+        { State::starting, "starting", "Starting", true },
+        { State::running, "running", "Running", false },
+        { State::stopping, "stopping", "Stopping", true },
+        { State::failed, "failed", "Failed", false },
     };
     ASSERT_EQ(allCases<State>().size(), 5);
     for (int i = 0; i < 5; ++i) {
