@@ -1,0 +1,614 @@
+#include "models/ModelContext.h"
+
+#include "core/UuidText.h"
+#include "models/StoreMigration.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtGlobal>
+
+namespace tessary {
+
+namespace {
+
+QString quoted(const QString &identifier)
+{
+    return u'"' + identifier + u'"';
+}
+
+QString sqlTypeName(SqlType type)
+{
+    switch (type) {
+    case SqlType::integer:
+        return QStringLiteral("INTEGER");
+    case SqlType::text:
+        return QStringLiteral("TEXT");
+    case SqlType::blob:
+        return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString columnDefinition(const Column &column)
+{
+    QString sql = quoted(column.name) + u' ' + sqlTypeName(column.type);
+    if (!column.defaultSql.isEmpty())
+        sql += QStringLiteral(" DEFAULT ") + column.defaultSql;
+    if (column.references) {
+        sql += QStringLiteral(" REFERENCES ") + quoted(column.references().table()) + QStringLiteral("(\"id\")");
+        sql += column.onDelete == DeleteRule::cascade ? QStringLiteral(" ON DELETE CASCADE")
+                                                      : QStringLiteral(" ON DELETE SET NULL");
+    }
+    return sql;
+}
+
+QString selectList(const RecordSchema &schema)
+{
+    QStringList names {QStringLiteral("\"id\"")};
+    for (const Column &column : schema.columns())
+        names.append(quoted(column.name));
+    return names.join(u',');
+}
+
+StoreError sqlError(StoreError::Kind kind, const QSqlError &error)
+{
+    return StoreError {kind, error.text()};
+}
+
+std::optional<QUuid> referencedId(const Column &column, const Record &record)
+{
+    const QVariant value = column.read(record);
+    if (value.isNull())
+        return std::nullopt;
+    return uuidFromText(value.toString());
+}
+
+int connectionCounter = 0;
+
+} // namespace
+
+ModelContext::ModelContext(QString connectionName, QString filePath, QList<const RecordSchema *> models)
+    : m_connectionName(std::move(connectionName))
+    , m_filePath(std::move(filePath))
+    , m_models(std::move(models))
+{
+}
+
+ModelContext::~ModelContext()
+{
+    // The records are children of this object and are destroyed after this body: detach them first
+    // so their destructors do not call back into a context that is going away.
+    const auto lists = m_registered;
+    for (const auto &records : lists)
+        for (Record *record : records)
+            record->m_context = nullptr;
+    for (Record *record : std::as_const(m_deleted))
+        record->m_context = nullptr;
+    m_registered.clear();
+    m_inserted.clear();
+    m_changed.clear();
+    m_deleted.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+ModelContext::OpenResult ModelContext::open(const QString &folder, const QList<const RecordSchema *> &models)
+{
+    if (!AppPaths::ensurePrivateFolder(folder))
+        return std::unexpected(
+            StoreError {StoreError::Kind::openFailed, QStringLiteral("The folder %1 could not be created.").arg(folder)});
+    const QString path = QDir(folder).filePath(storeFileName());
+    auto context = openConnection(path, path, models);
+    if (context)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return context;
+}
+
+ModelContext::OpenResult ModelContext::openInMemory(const QList<const RecordSchema *> &models)
+{
+    return openConnection(QStringLiteral(":memory:"), QString(), models);
+}
+
+ModelContext::OpenResult ModelContext::openConnection(const QString &databaseName, const QString &filePath,
+                                                      const QList<const RecordSchema *> &models)
+{
+    const QString name = QStringLiteral("tessary-store-%1").arg(++connectionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databaseName);
+        if (!db.open()) {
+            StoreError error = sqlError(StoreError::Kind::openFailed, db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return std::unexpected(error);
+        }
+    }
+    std::unique_ptr<ModelContext> context(new ModelContext(name, filePath, models));
+
+    QSqlQuery pragma(context->database());
+    if (!filePath.isEmpty()) {
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !pragma.next()
+            || pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return std::unexpected(StoreError {StoreError::Kind::openFailed,
+                                               QStringLiteral("The store could not use its write-ahead log.")});
+    }
+    pragma.finish();
+    if (auto ok = context->execute(QStringLiteral("PRAGMA foreign_keys = ON"), StoreError::Kind::openFailed); !ok)
+        return std::unexpected(ok.error());
+    if (auto ok = context->execute(QStringLiteral("PRAGMA busy_timeout = 5000"), StoreError::Kind::openFailed); !ok)
+        return std::unexpected(ok.error());
+    if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys")) || !pragma.next() || pragma.value(0).toInt() != 1)
+        return std::unexpected(
+            StoreError {StoreError::Kind::openFailed, QStringLiteral("This SQLite does not enforce foreign keys.")});
+    pragma.finish();
+
+    if (auto migrated = context->migrate(); !migrated)
+        return std::unexpected(migrated.error());
+    return context;
+}
+
+QSqlDatabase ModelContext::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+std::expected<void, StoreError> ModelContext::execute(const QString &sql, StoreError::Kind kind)
+{
+    QSqlQuery query(database());
+    if (!query.exec(sql))
+        return std::unexpected(sqlError(kind, query.lastError()));
+    return {};
+}
+
+// ---- Schema ---------------------------------------------------------------------------------------
+
+std::expected<void, StoreError> ModelContext::migrate()
+{
+    using Kind = StoreError::Kind;
+    if (auto ok = execute(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"),
+                          Kind::migrationFailed);
+        !ok)
+        return ok;
+
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT version FROM schema_version")))
+        return std::unexpected(sqlError(Kind::migrationFailed, query.lastError()));
+    const bool fresh = !query.next();
+    const int stored = fresh ? 0 : query.value(0).toInt();
+    query.finish();
+    const int current = currentStoreSchemaVersion();
+    if (stored > current)
+        return std::unexpected(StoreError {
+            Kind::tooNew, QStringLiteral("Its schema version is %1; this version knows %2.").arg(stored).arg(current)});
+
+    if (auto ok = execute(QStringLiteral("BEGIN IMMEDIATE"), Kind::migrationFailed); !ok)
+        return ok;
+    auto fail = [this](StoreError error) -> std::expected<void, StoreError> {
+        (void)execute(QStringLiteral("ROLLBACK"), StoreError::Kind::migrationFailed);
+        return std::unexpected(std::move(error));
+    };
+
+    for (const RecordSchema *schema : std::as_const(m_models)) {
+        QSet<QString> existing;
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(schema->table()))))
+            return fail(sqlError(Kind::migrationFailed, query.lastError()));
+        while (query.next())
+            existing.insert(query.value(1).toString());
+        query.finish();
+
+        QStringList statements;
+        if (existing.isEmpty()) {
+            QStringList definitions {QStringLiteral("\"id\" TEXT PRIMARY KEY NOT NULL")};
+            for (const Column &column : schema->columns())
+                definitions.append(columnDefinition(column));
+            statements.append(
+                QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(schema->table()), definitions.join(QStringLiteral(", "))));
+        } else {
+            for (const Column &column : schema->columns())
+                if (!existing.contains(column.name))
+                    statements.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                          .arg(quoted(schema->table()), columnDefinition(column)));
+        }
+        // Relationship columns are looked up by every cascade, nullify and inverse list.
+        for (const Column &column : schema->columns())
+            if (column.references)
+                statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                                      .arg(quoted(schema->table() + u'_' + column.name), quoted(schema->table()),
+                                           quoted(column.name)));
+        for (const QString &statement : std::as_const(statements))
+            if (auto ok = execute(statement, Kind::migrationFailed); !ok)
+                return fail(ok.error());
+    }
+
+    if (!fresh) {
+        QSqlDatabase db = database();
+        for (const StoreMigration &step : storeMigrations())
+            if (step.version > stored)
+                if (auto ok = step.apply(db); !ok)
+                    return fail(ok.error());
+    }
+    if (stored != current || fresh) {
+        if (auto ok = execute(QStringLiteral("DELETE FROM schema_version"), Kind::migrationFailed); !ok)
+            return fail(ok.error());
+        query.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
+        query.bindValue(0, current);
+        if (!query.exec())
+            return fail(sqlError(Kind::migrationFailed, query.lastError()));
+    }
+    if (auto ok = execute(QStringLiteral("COMMIT"), Kind::migrationFailed); !ok)
+        return fail(ok.error());
+    m_schemaVersion = current;
+    return {};
+}
+
+// ---- Changes --------------------------------------------------------------------------------------
+
+void ModelContext::insert(Record *record)
+{
+    if (!record || record->m_context == this || record->m_state == Record::State::gone)
+        return;
+    if (record->m_context) {
+        qWarning("A record of another store context cannot be inserted here.");
+        return;
+    }
+    const RecordSchema &schema = record->schema();
+    auto &registered = m_registered[&schema];
+    if (registered.contains(record->id())) {
+        qWarning("A record with the same identity is already in the store; it was not inserted again.");
+        return;
+    }
+    record->setParent(this);
+    record->m_context = this;
+    record->m_schema = &schema;
+    record->m_state = Record::State::inserted;
+    record->m_changedColumns.clear();
+    registered.insert(record->id(), record);
+    m_inserted.append(record);
+    for (const Column &column : schema.columns())
+        if (column.related)
+            if (Record *target = column.related(*record); target && !target->m_context)
+                insert(target);
+    Q_EMIT recordsChanged(schema.entityName());
+}
+
+void ModelContext::remove(Record *record)
+{
+    if (!record || record->m_context != this || record->isDeleted())
+        return;
+    const RecordSchema &schema = *record->m_schema;
+    if (record->m_state != Record::State::inserted) {
+        record->m_state = Record::State::deleted;
+        m_deleted.append(record);
+        Q_EMIT recordsChanged(schema.entityName());
+        return;
+    }
+
+    // Never saved: drop it, and apply the delete rules to the unsaved records that point to it.
+    m_inserted.removeOne(record);
+    m_registered[&schema].remove(record->id());
+    record->m_state = Record::State::gone;
+    record->m_context = nullptr;
+    for (const RecordSchema *other : std::as_const(m_models)) {
+        for (int i = 0; i < other->columns().size(); ++i) {
+            const Column &column = other->columns().at(i);
+            if (!column.references || &column.references() != &schema)
+                continue;
+            const auto candidates = m_registered.value(other).values();
+            for (Record *candidate : candidates) {
+                if (candidate->isDeleted() || referencedId(column, *candidate) != record->id())
+                    continue;
+                if (column.onDelete == DeleteRule::cascade) {
+                    remove(candidate);
+                } else {
+                    column.load(*candidate, QVariant());
+                    recordDidChange(candidate, i);
+                    Q_EMIT candidate->changed(column.name);
+                }
+            }
+        }
+    }
+    record->deleteLater();
+    Q_EMIT recordsChanged(schema.entityName());
+}
+
+void ModelContext::recordDidChange(Record *record, int column)
+{
+    if (record->isDeleted())
+        return;
+    const RecordSchema &schema = *record->m_schema;
+    if (record->m_state == Record::State::persisted && !record->m_changedColumns.contains(column)) {
+        if (record->m_changedColumns.isEmpty())
+            m_changed.append(record);
+        record->m_changedColumns.append(column);
+    }
+    const Column &changed = schema.columns().at(column);
+    if (changed.related)
+        if (Record *target = changed.related(*record); target && !target->m_context)
+            insert(target);
+    Q_EMIT recordsChanged(schema.entityName());
+}
+
+void ModelContext::forget(Record *record)
+{
+    if (record->m_schema) {
+        auto &registered = m_registered[record->m_schema];
+        if (registered.value(record->id()) == record)
+            registered.remove(record->id());
+    }
+    m_inserted.removeOne(record);
+    m_changed.removeOne(record);
+    m_deleted.removeOne(record);
+}
+
+bool ModelContext::hasChanges() const
+{
+    return !m_inserted.isEmpty() || !m_changed.isEmpty() || !m_deleted.isEmpty();
+}
+
+std::expected<void, StoreError> ModelContext::writePending()
+{
+    using Kind = StoreError::Kind;
+    QSqlDatabase db = database();
+
+    QHash<const RecordSchema *, QSqlQuery> inserts;
+    for (Record *record : std::as_const(m_inserted)) {
+        const RecordSchema &schema = *record->m_schema;
+        auto it = inserts.find(&schema);
+        if (it == inserts.end()) {
+            QSqlQuery query(db);
+            const QString marks = QString(QStringLiteral("?,")).repeated(schema.columns().size()) + u'?';
+            if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(quoted(schema.table()), selectList(schema), marks)))
+                return std::unexpected(sqlError(Kind::saveFailed, query.lastError()));
+            it = inserts.insert(&schema, query);
+        }
+        QSqlQuery &query = it.value();
+        query.bindValue(0, uuidText(record->id()));
+        for (int i = 0; i < schema.columns().size(); ++i)
+            query.bindValue(i + 1, schema.columns().at(i).read(*record));
+        if (!query.exec())
+            return std::unexpected(sqlError(Kind::saveFailed, query.lastError()));
+    }
+
+    for (Record *record : std::as_const(m_changed)) {
+        if (record->m_state != Record::State::persisted || record->m_changedColumns.isEmpty())
+            continue;
+        const RecordSchema &schema = *record->m_schema;
+        QStringList assignments;
+        for (int column : std::as_const(record->m_changedColumns))
+            assignments.append(quoted(schema.columns().at(column).name) + QStringLiteral(" = ?"));
+        QSqlQuery query(db);
+        if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"id\" = ?")
+                               .arg(quoted(schema.table()), assignments.join(QStringLiteral(", ")))))
+            return std::unexpected(sqlError(Kind::saveFailed, query.lastError()));
+        int position = 0;
+        for (int column : std::as_const(record->m_changedColumns))
+            query.bindValue(position++, schema.columns().at(column).read(*record));
+        query.bindValue(position, uuidText(record->id()));
+        if (!query.exec())
+            return std::unexpected(sqlError(Kind::saveFailed, query.lastError()));
+    }
+
+    for (Record *record : std::as_const(m_deleted)) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(quoted(record->m_schema->table())));
+        query.bindValue(0, uuidText(record->id()));
+        if (!query.exec())
+            return std::unexpected(sqlError(Kind::saveFailed, query.lastError()));
+    }
+    return {};
+}
+
+std::expected<void, StoreError> ModelContext::save()
+{
+    using Kind = StoreError::Kind;
+    if (!hasChanges())
+        return {};
+    if (auto ok = execute(QStringLiteral("BEGIN IMMEDIATE"), Kind::saveFailed); !ok)
+        return ok;
+    auto written = execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"), Kind::saveFailed);
+    if (written)
+        written = writePending();
+    if (written)
+        written = execute(QStringLiteral("COMMIT"), Kind::saveFailed);
+    if (!written) {
+        (void)execute(QStringLiteral("ROLLBACK"), Kind::saveFailed);
+        qWarning("Saving the project store failed: %s", qPrintable(written.error().detail));
+        return written;
+    }
+    finishSave();
+    return {};
+}
+
+void ModelContext::finishSave()
+{
+    QSet<QString> touched;
+    for (Record *record : std::as_const(m_inserted)) {
+        record->m_state = Record::State::persisted;
+        record->m_changedColumns.clear();
+    }
+    for (Record *record : std::as_const(m_changed))
+        record->m_changedColumns.clear();
+    m_inserted.clear();
+    m_changed.clear();
+
+    QHash<const RecordSchema *, QSet<QUuid>> deleted;
+    QList<Record *> gone;
+    const QList<Record *> deletedRecords = std::exchange(m_deleted, {});
+    for (Record *record : deletedRecords) {
+        deleted[record->m_schema].insert(record->id());
+        m_registered[record->m_schema].remove(record->id());
+        record->m_state = Record::State::gone;
+        record->m_context = nullptr;
+        record->m_changedColumns.clear();
+        touched.insert(record->m_schema->entityName());
+        gone.append(record);
+    }
+
+    // The file applied its foreign-key rules inside the transaction; bring the loaded objects in line.
+    while (!deleted.isEmpty()) {
+        QHash<const RecordSchema *, QSet<QUuid>> next;
+        for (const RecordSchema *schema : std::as_const(m_models)) {
+            for (const Column &column : schema->columns()) {
+                if (!column.references || !deleted.contains(&column.references()))
+                    continue;
+                const QSet<QUuid> &targets = deleted[&column.references()];
+                const auto candidates = m_registered.value(schema).values();
+                for (Record *candidate : candidates) {
+                    const auto target = referencedId(column, *candidate);
+                    if (!target || !targets.contains(*target))
+                        continue;
+                    touched.insert(schema->entityName());
+                    if (column.onDelete == DeleteRule::cascade) {
+                        m_registered[schema].remove(candidate->id());
+                        m_inserted.removeOne(candidate);
+                        m_changed.removeOne(candidate);
+                        m_deleted.removeOne(candidate);
+                        candidate->m_state = Record::State::gone;
+                        candidate->m_context = nullptr;
+                        candidate->m_changedColumns.clear();
+                        next[schema].insert(candidate->id());
+                        gone.append(candidate);
+                    } else {
+                        column.load(*candidate, QVariant());
+                        Q_EMIT candidate->changed(column.name);
+                    }
+                }
+            }
+        }
+        deleted = std::move(next);
+    }
+
+    for (const QString &entity : std::as_const(touched))
+        Q_EMIT recordsChanged(entity);
+    Q_EMIT didSave();
+    for (Record *record : std::as_const(gone))
+        record->deleteLater();
+}
+
+// ---- Fetching -------------------------------------------------------------------------------------
+
+std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(const RecordSchema &schema,
+                                                                      const FetchDescriptor &descriptor)
+{
+    using Kind = StoreError::Kind;
+    QString where;
+    QVariantList bindings;
+    StoreError error;
+    if (!descriptor.predicate.toSql(schema, where, bindings, error))
+        return std::unexpected(error);
+    QStringList order;
+    for (const SortDescriptor &sort : descriptor.sortBy) {
+        if (!schema.hasColumn(sort.column))
+            return std::unexpected(StoreError {
+                Kind::invalidQuery, QStringLiteral("%1 has no property \"%2\".").arg(schema.entityName(), sort.column)});
+        order.append(quoted(sort.column) + (sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    }
+    order.append(QStringLiteral("rowid"));
+
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(schema), quoted(schema.table()));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (descriptor.limit)
+        sql += QStringLiteral(" LIMIT %1").arg(*descriptor.limit);
+
+    // Unsaved changes are written inside a savepoint for the query to see, then rolled back.
+    const bool peek = hasChanges();
+    if (peek) {
+        auto ok = execute(QStringLiteral("SAVEPOINT tessary_peek"), Kind::queryFailed);
+        if (ok)
+            ok = execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"), Kind::queryFailed);
+        if (ok)
+            ok = writePending();
+        if (!ok) {
+            (void)execute(QStringLiteral("ROLLBACK TO tessary_peek"), Kind::queryFailed);
+            (void)execute(QStringLiteral("RELEASE tessary_peek"), Kind::queryFailed);
+            return std::unexpected(StoreError {Kind::queryFailed, ok.error().detail});
+        }
+    }
+
+    QList<Record *> records;
+    std::optional<StoreError> failure;
+    {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            failure = sqlError(Kind::queryFailed, query.lastError());
+        } else {
+            for (int i = 0; i < bindings.size(); ++i)
+                query.bindValue(i, bindings.at(i));
+            if (!query.exec()) {
+                failure = sqlError(Kind::queryFailed, query.lastError());
+            } else {
+                auto &registered = m_registered[&schema];
+                while (query.next()) {
+                    const auto id = uuidFromText(query.value(0).toString());
+                    if (!id) {
+                        qWarning("A stored %s without a valid identity was skipped.", qPrintable(schema.entityName()));
+                        continue;
+                    }
+                    Record *record = registered.value(*id);
+                    if (!record)
+                        record = materialize(schema, *id, query);
+                    if (!record->isDeleted())
+                        records.append(record);
+                }
+            }
+        }
+    }
+    if (peek) {
+        (void)execute(QStringLiteral("ROLLBACK TO tessary_peek"), Kind::queryFailed);
+        (void)execute(QStringLiteral("RELEASE tessary_peek"), Kind::queryFailed);
+    }
+    if (failure)
+        return std::unexpected(*failure);
+    return records;
+}
+
+std::expected<qsizetype, StoreError> ModelContext::fetchCount(const RecordSchema &schema, const Predicate &predicate)
+{
+    // Counting goes through the same path as fetching, so unsaved changes count the same way.
+    auto records = fetchRecords(schema, FetchDescriptor {predicate, {}, {}});
+    if (!records)
+        return std::unexpected(records.error());
+    return records->size();
+}
+
+Record *ModelContext::find(const RecordSchema &schema, const QUuid &id)
+{
+    if (Record *record = m_registered.value(&schema).value(id))
+        return record->isDeleted() ? nullptr : record;
+    auto records = fetchRecords(schema, FetchDescriptor {Predicate::equal(QStringLiteral("id"), id), {}, 1});
+    if (!records) {
+        qWarning("Looking up a stored %s failed: %s", qPrintable(schema.entityName()),
+                 qPrintable(records.error().detail));
+        return nullptr;
+    }
+    return records->isEmpty() ? nullptr : records->constFirst();
+}
+
+Record *ModelContext::materialize(const RecordSchema &schema, const QUuid &id, const QSqlQuery &row)
+{
+    Record *record = schema.create();
+    record->m_id = id;
+    const auto &columns = schema.columns();
+    for (int i = 0; i < columns.size(); ++i)
+        columns.at(i).load(*record, row.value(i + 1));
+    record->setParent(this);
+    record->m_context = this;
+    record->m_schema = &schema;
+    record->m_state = Record::State::persisted;
+    m_registered[&schema].insert(id, record);
+    return record;
+}
+
+} // namespace tessary
