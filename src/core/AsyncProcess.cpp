@@ -1,0 +1,468 @@
+#include "core/AsyncProcess.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <coroutine>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace tessary {
+
+namespace {
+
+constexpr qsizetype kChunk = 65536;
+
+enum class DrainState { open, endOfFile };
+
+// Reads everything available now into `buffer`; tells whether the pipe reached its end.
+DrainState drain(int fd, QByteArray &buffer)
+{
+    char chunk[kChunk];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count > 0) {
+            buffer.append(chunk, count);
+            continue;
+        }
+        if (count == 0)
+            return DrainState::endOfFile;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return DrainState::open;
+        return DrainState::endOfFile; // a read error ends the stream as well
+    }
+}
+
+// Strict UTF-8: bytes that are not valid as a whole give empty text.
+QString decodeStrict(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {};
+    return text;
+}
+
+QString systemDescription(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// One run of a child. Lives on the caller's thread; every handler runs there, so the delivered flag
+// needs no lock: whichever of exit, time-out or launch failure comes first delivers, once.
+class Run
+{
+public:
+    static std::shared_ptr<Run> start(const QString &executable, const QStringList &arguments,
+        const QString &workingDirectory, double timeout, const std::optional<QProcessEnvironment> &environment);
+
+    ~Run();
+
+    std::optional<ProcessResult> result;
+    std::coroutine_handle<> waiter;
+
+private:
+    enum Stream { out = 0, err = 1 };
+
+    void launch(const QString &executable, const QStringList &arguments, const QString &workingDirectory,
+        const std::optional<QProcessEnvironment> &environment);
+    void watchExit();
+    void onReadable(Stream stream);
+    void onChildEnded(int status);
+    void finishAfterExit();
+    void onTimeout();
+    void closePipe(Stream stream);
+    void closePipes();
+    void deliver(ProcessResult value);
+    void releaseWhenDone();
+
+    std::shared_ptr<Run> m_self; // keeps the run alive while its child or pipes are open
+    QObject m_context;           // receives what the fallback wait thread posts
+    pid_t m_pid = -1;
+    int m_pidFd = -1;
+    int m_fds[2] = {-1, -1};
+    QByteArray m_data[2];
+    std::unique_ptr<QSocketNotifier> m_readers[2];
+    std::unique_ptr<QSocketNotifier> m_exitWatcher;
+    QTimer m_timeoutTimer;
+    QTimer m_drainTimer;
+    QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
+    double m_timeout = 0;
+    bool m_delivered = false;
+    bool m_exited = false;
+    int m_status = 0;
+};
+
+// Removes a notifier that may be the one whose signal is being handled right now.
+void retire(std::unique_ptr<QSocketNotifier> &notifier)
+{
+    if (!notifier)
+        return;
+    notifier->setEnabled(false);
+    notifier->disconnect();
+    notifier.release()->deleteLater();
+}
+
+std::shared_ptr<Run> Run::start(const QString &executable, const QStringList &arguments,
+    const QString &workingDirectory, double timeout, const std::optional<QProcessEnvironment> &environment)
+{
+    auto run = std::make_shared<Run>();
+    run->m_self = run;
+    run->m_timeout = timeout;
+    run->launch(executable, arguments, workingDirectory, environment);
+    return run;
+}
+
+Run::~Run()
+{
+    closePipes();
+    if (m_pidFd >= 0)
+        ::close(m_pidFd);
+}
+
+void Run::launch(const QString &executable, const QStringList &arguments, const QString &workingDirectory,
+    const std::optional<QProcessEnvironment> &environment)
+{
+    int outPipe[2];
+    int errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) {
+        deliver({-1, {}, QStringLiteral("Failed to start process: ") + systemDescription(errno)});
+        releaseWhenDone();
+        return;
+    }
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(outPipe[0]);
+        ::close(outPipe[1]);
+        deliver({-1, {}, QStringLiteral("Failed to start process: ") + systemDescription(error)});
+        releaseWhenDone();
+        return;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const QByteArray folder = QFile::encodeName(workingDirectory);
+    if (!workingDirectory.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group, so the time-out reaches everything it started; signals as a fresh
+    // program expects them, whatever this program ignores or blocks.
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigset_t defaultSignals;
+    sigemptyset(&defaultSignals);
+    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
+        sigaddset(&defaultSignals, signal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
+
+    const QByteArray path = QFile::encodeName(executable);
+    std::vector<QByteArray> argumentBytes;
+    argumentBytes.reserve(size_t(arguments.size()) + 1);
+    argumentBytes.push_back(path);
+    for (const QString &argument : arguments)
+        argumentBytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : argumentBytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    std::vector<QByteArray> environmentBytes;
+    std::vector<char *> envp;
+    if (environment) {
+        for (const QString &entry : environment->toStringList())
+            environmentBytes.push_back(entry.toLocal8Bit());
+        for (QByteArray &entry : environmentBytes)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+
+    const int spawnError = ::posix_spawn(
+        &m_pid, path.constData(), &actions, &attributes, argv.data(), environment ? envp.data() : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    if (spawnError != 0) {
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        m_pid = -1;
+        deliver({-1, {}, QStringLiteral("Failed to start process: ") + systemDescription(spawnError)});
+        releaseWhenDone();
+        return;
+    }
+
+    m_fds[out] = outPipe[0];
+    m_fds[err] = errPipe[0];
+    for (const Stream stream : {out, err}) {
+        ::fcntl(m_fds[stream], F_SETFL, ::fcntl(m_fds[stream], F_GETFL) | O_NONBLOCK);
+        m_readers[stream] = std::make_unique<QSocketNotifier>(m_fds[stream], QSocketNotifier::Read);
+        QObject::connect(m_readers[stream].get(), &QSocketNotifier::activated, [this, stream] { onReadable(stream); });
+    }
+
+    // Time-outs that are not finite or do not fit a timer are treated as none.
+    if (std::isfinite(m_timeout) && m_timeout * 1000.0 < double(INT_MAX)) {
+        const int milliseconds = m_timeout > 0 ? int(m_timeout * 1000.0) : 0;
+        m_deadline = QDeadlineTimer(milliseconds, Qt::PreciseTimer);
+        m_timeoutTimer.setSingleShot(true);
+        m_timeoutTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timeoutTimer, &QTimer::timeout, [this] { onTimeout(); });
+        m_timeoutTimer.start(milliseconds);
+    }
+    m_drainTimer.setSingleShot(true);
+    QObject::connect(&m_drainTimer, &QTimer::timeout, [this] { finishAfterExit(); });
+
+    watchExit();
+}
+
+void Run::watchExit()
+{
+#ifdef SYS_pidfd_open
+    m_pidFd = int(::syscall(SYS_pidfd_open, m_pid, 0));
+#endif
+    if (m_pidFd >= 0) {
+        ::fcntl(m_pidFd, F_SETFD, FD_CLOEXEC);
+        m_exitWatcher = std::make_unique<QSocketNotifier>(m_pidFd, QSocketNotifier::Read);
+        QObject::connect(m_exitWatcher.get(), &QSocketNotifier::activated, [this] {
+            int status = 0;
+            const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
+            if (reaped == 0 || (reaped < 0 && errno == EINTR))
+                return;
+            retire(m_exitWatcher);
+            onChildEnded(reaped == m_pid ? status : 0);
+        });
+        return;
+    }
+    // Kernels without pidfd: one thread waits for the child and hands the status back.
+    std::weak_ptr<Run> weak = m_self;
+    QObject *context = &m_context;
+    std::thread([pid = m_pid, weak, context] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        QMetaObject::invokeMethod(
+            context,
+            [weak, status] {
+                if (auto run = weak.lock())
+                    run->onChildEnded(status);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void Run::onReadable(Stream stream)
+{
+    if (m_fds[stream] < 0)
+        return;
+    if (drain(m_fds[stream], m_data[stream]) == DrainState::endOfFile) {
+        closePipe(stream);
+        if (m_exited && m_fds[out] < 0 && m_fds[err] < 0)
+            finishAfterExit();
+    }
+}
+
+void Run::onChildEnded(int status)
+{
+    m_exited = true;
+    m_status = status;
+    m_timeoutTimer.stop();
+    if (m_delivered) {
+        // The time-out answered already; only the child's end was still awaited.
+        closePipes();
+        releaseWhenDone();
+        return;
+    }
+    for (const Stream stream : {out, err})
+        if (m_fds[stream] >= 0 && drain(m_fds[stream], m_data[stream]) == DrainState::endOfFile)
+            closePipe(stream);
+    if (m_fds[out] < 0 && m_fds[err] < 0) {
+        finishAfterExit();
+        return;
+    }
+    // Something the child started still holds a pipe: wait for the end of the output, but never past
+    // the deadline nor longer than the grace.
+    const qint64 left = m_deadline.isForever() ? AsyncProcess::exitDrainGraceMs : m_deadline.remainingTime();
+    m_drainTimer.start(int(std::clamp<qint64>(left, 0, AsyncProcess::exitDrainGraceMs)));
+}
+
+void Run::finishAfterExit()
+{
+    m_drainTimer.stop();
+    for (const Stream stream : {out, err})
+        if (m_fds[stream] >= 0)
+            drain(m_fds[stream], m_data[stream]);
+    closePipes();
+    if (!m_delivered) {
+        ProcessResult value;
+        if (WIFEXITED(m_status))
+            value.exitCode = WEXITSTATUS(m_status);
+        else if (WIFSIGNALED(m_status))
+            value.exitCode = WTERMSIG(m_status);
+        value.standardOutput = decodeStrict(m_data[out]).trimmed();
+        value.standardError = AsyncProcess::collapseCarriageReturns(decodeStrict(m_data[err])).trimmed();
+        deliver(std::move(value));
+    }
+    releaseWhenDone();
+}
+
+void Run::onTimeout()
+{
+    if (m_delivered || m_exited)
+        return;
+    // The whole group: a shell's children get the request as well. Sent once; nothing waits for it.
+    ::kill(-m_pid, SIGTERM);
+    closePipes();
+    deliver({-1, {}, AsyncProcess::timeoutMessage(m_timeout)});
+}
+
+void Run::closePipe(Stream stream)
+{
+    retire(m_readers[stream]);
+    if (m_fds[stream] >= 0) {
+        ::close(m_fds[stream]);
+        m_fds[stream] = -1;
+    }
+}
+
+void Run::closePipes()
+{
+    closePipe(out);
+    closePipe(err);
+}
+
+void Run::deliver(ProcessResult value)
+{
+    if (m_delivered)
+        return;
+    m_delivered = true;
+    result = std::move(value);
+    if (waiter) {
+        // Resumed from the event loop, never from inside one of this run's own handlers.
+        QTimer::singleShot(0, [handle = waiter, keep = m_self] { handle.resume(); });
+        waiter = {};
+    }
+}
+
+void Run::releaseWhenDone()
+{
+    if (!m_delivered || (m_pid > 0 && !m_exited) || m_fds[out] >= 0 || m_fds[err] >= 0 || !m_self)
+        return;
+    QTimer::singleShot(0, [keep = std::move(m_self)] {});
+}
+
+struct RunAwaiter
+{
+    std::shared_ptr<Run> run;
+
+    bool await_ready() const noexcept { return run->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { run->waiter = handle; }
+    ProcessResult await_resume() { return std::move(*run->result); }
+};
+
+QCoro::Task<ProcessResult> executeRun(std::shared_ptr<Run> run)
+{
+    RunAwaiter awaiter {std::move(run)};
+    co_return co_await awaiter;
+}
+
+} // namespace
+
+QCoro::Task<ProcessResult> AsyncProcess::execute(
+    const QString &executable, const QStringList &arguments, const QString &workingDirectory, double timeout)
+{
+    return executeRun(Run::start(executable, arguments, workingDirectory, timeout, std::nullopt));
+}
+
+QCoro::Task<ProcessResult> AsyncProcess::execute(const QString &executable, const QStringList &arguments,
+    const QString &workingDirectory, double timeout, const QProcessEnvironment &environment)
+{
+    return executeRun(Run::start(executable, arguments, workingDirectory, timeout, environment));
+}
+
+QString AsyncProcess::timeoutMessage(double timeout)
+{
+    const qint64 seconds = std::isfinite(timeout) && std::abs(timeout) < 9.2e18 ? qint64(std::trunc(timeout)) : 0;
+    return QStringLiteral("Process timed out after ") + QString::number(seconds) + QStringLiteral(" seconds");
+}
+
+QString AsyncProcess::collapseCarriageReturns(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    // Lines end at line feeds that are not part of a CR LF pair; inside a line, pieces end at carriage
+    // returns that are not part of one. A line becomes its last non-empty piece.
+    QString result;
+    result.reserve(text.size());
+    QString lastPiece;
+    QString piece;
+    const qsizetype size = text.size();
+    auto endPiece = [&] {
+        if (!piece.isEmpty())
+            lastPiece = piece;
+        piece.clear();
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) {
+            piece += QStringLiteral("\r\n");
+            ++i;
+        } else if (c == QLatin1Char('\r')) {
+            endPiece();
+        } else if (c == QLatin1Char('\n')) {
+            endPiece();
+            result += lastPiece;
+            result += QLatin1Char('\n');
+            lastPiece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    endPiece();
+    result += lastPiece;
+    return result;
+}
+
+QByteArray AsyncProcess::readAvailableData(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return {};
+    QByteArray bytes;
+    char chunk[kChunk];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 1)
+            break;
+        bytes.append(chunk, count);
+    }
+    return bytes;
+}
+
+} // namespace tessary
