@@ -1,7 +1,10 @@
 #include "models/Project.h"
 
+#include "models/JsonList.h"
 #include "models/ModelContext.h"
 #include "models/ProjectEnvironment.h"
+#include "services/build/BuildConfiguration.h"
+#include "services/build/ProjectDraftState.h"
 
 namespace tessary {
 
@@ -82,6 +85,66 @@ const Predicate &Project::nonDraftPredicate()
 QList<ProjectEnvironment *> Project::projectEnvironments() const
 {
     return relatedRecords<ProjectEnvironment>(QStringLiteral("project"));
+}
+
+WordPressLinkedFolderKind Project::wordpressRepoKind() const
+{
+    return m_wordpressRepoKindRaw == QStringLiteral("plugin") ? WordPressLinkedFolderKind::plugin
+                                                              : WordPressLinkedFolderKind::theme;
+}
+
+QList<WordPressLinkedFolder> Project::wordpressLinkedFolders() const
+{
+    if (m_wordpressLinkedFoldersData) {
+        const auto folders = decodeJsonList<WordPressLinkedFolder>(
+            m_wordpressLinkedFoldersData, QStringLiteral("WordPress linked folders"), &WordPressLinkedFolder::fromJson);
+        if (!folders.isEmpty())
+            return folders;
+    }
+    if (m_wordpressThemeName && !m_wordpressThemeName->isEmpty())
+        return {WordPressLinkedFolder {wordpressRepoKind(), *m_wordpressThemeName, QString()}};
+    return {};
+}
+
+void Project::setWordpressLinkedFolders(const QList<WordPressLinkedFolder> &folders)
+{
+    if (folders.size() == 1 && folders.constFirst().repoSubpath.isEmpty()) {
+        const WordPressLinkedFolder &folder = folders.constFirst();
+        setWordpressThemeName(folder.name);
+        setWordpressRepoKindRaw(folder.kind == WordPressLinkedFolderKind::plugin ? QStringLiteral("plugin")
+                                                                                 : QStringLiteral("theme"));
+        setWordpressLinkedFoldersData(std::nullopt);
+        return;
+    }
+    setWordpressThemeName(std::nullopt);
+    setWordpressLinkedFoldersData(folders.isEmpty() ? std::nullopt
+                                                    : std::optional(WordPressLinkedFolder::encodeList(folders)));
+}
+
+std::optional<BuildConfiguration> Project::draftConfiguration() const
+{
+    if (!m_draftConfigurationData)
+        return std::nullopt;
+    auto decoded = BuildConfiguration::fromJsonBytes(*m_draftConfigurationData);
+    return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
+}
+
+void Project::setDraftConfiguration(const std::optional<BuildConfiguration> &configuration)
+{
+    setDraftConfigurationData(configuration ? std::optional(configuration->toJsonBytes()) : std::nullopt);
+}
+
+std::optional<ProjectDraftState> Project::draftWizardState() const
+{
+    if (!m_draftWizardStateData)
+        return std::nullopt;
+    auto decoded = ProjectDraftState::fromJsonBytes(*m_draftWizardStateData);
+    return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
+}
+
+void Project::setDraftWizardState(const std::optional<ProjectDraftState> &state)
+{
+    setDraftWizardStateData(state ? std::optional(state->toJsonBytes()) : std::nullopt);
 }
 
 BackupFrequency Project::backupFrequencyValue() const

@@ -8,6 +8,7 @@
 #include "models/Record.h"
 #include "models/RecordSchema.h"
 #include "models/ToOne.h"
+#include "models/WordPressLinkedFolder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,8 +21,9 @@
 
 namespace tessary {
 
+struct BuildConfiguration;
 class ProjectEnvironment;
-class ProjectGroup;
+struct ProjectDraftState;
 
 // The persisted record of one project: its folder, framework type, runtime and container settings,
 // PHP and Node versions, group, environments, draft state, WordPress links and backup schedule.
@@ -112,6 +114,13 @@ public:
     {
         set(m_wordpressLinkedFoldersData, value, "wordpressLinkedFoldersData");
     }
+    // plugin only for the exact text "plugin"; theme otherwise.
+    WordPressLinkedFolderKind wordpressRepoKind() const;
+    // The linked folders: the stored JSON list when it holds any, else the single folder of the compact
+    // form (theme name and kind), else none.
+    QList<WordPressLinkedFolder> wordpressLinkedFolders() const;
+    // One folder at the repository root is kept in the compact form; anything else as JSON.
+    void setWordpressLinkedFolders(const QList<WordPressLinkedFolder> &folders);
     std::optional<QString> preferredPackageManager() const { return m_preferredPackageManager; }
     void setPreferredPackageManager(const std::optional<QString> &value)
     {
@@ -144,6 +153,12 @@ public:
     {
         set(m_draftWizardStateData, value, "draftWizardStateData");
     }
+    // The decoded values; absent when the bytes are absent or do not decode. Writing absent clears the
+    // bytes.
+    std::optional<BuildConfiguration> draftConfiguration() const;
+    void setDraftConfiguration(const std::optional<BuildConfiguration> &configuration);
+    std::optional<ProjectDraftState> draftWizardState() const;
+    void setDraftWizardState(const std::optional<ProjectDraftState> &state);
 
     std::optional<qint64> backupStorageQuotaBytes() const { return m_backupStorageQuotaBytes; }
     void setBackupStorageQuotaBytes(std::optional<qint64> value)
