@@ -8,6 +8,7 @@
 #include "models/Record.h"
 #include "models/RecordSchema.h"
 #include "models/ToOne.h"
+#include "models/WordPressLinkedFolder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,8 +21,11 @@
 
 namespace tessary {
 
+struct BuildConfiguration;
+struct EnvironmentVariable;
 class ProjectEnvironment;
-class ProjectGroup;
+struct ProjectDraftState;
+struct Secret;
 
 // The persisted record of one project: its folder, framework type, runtime and container settings,
 // PHP and Node versions, group, environments, draft state, WordPress links and backup schedule.
@@ -31,9 +35,10 @@ class Project final : public Record
     Q_OBJECT
 
 public:
-    // A new record with every property at its value at creation.
+    // A new record with every property at its value at creation; `devicePaths` maps this machine's
+    // identifier to `path`.
     Project(const QString &name, const QString &path, ProjectType type, ProjectGroup *group = nullptr,
-            bool isDraft = false);
+        bool isDraft = false);
 
     static const RecordSchema &entity();
     const RecordSchema &schema() const override { return entity(); }
@@ -63,8 +68,13 @@ public:
     void setHostPort(std::optional<qint64> value) { set(m_hostPort, value, "hostPort"); }
     QMap<QString, QString> devicePaths() const { return m_devicePaths; }
     void setDevicePaths(const QMap<QString, QString> &value) { set(m_devicePaths, value, "devicePaths"); }
+    // Sets this machine's folder (entries of other machines stay) and `path`; with no folder, removes
+    // this machine's entry and empties `path`. Leaves `updatedAt` alone.
+    void setPathForThisDevice(const std::optional<QString> &folder);
 
-    // The variable lists of older versions, kept as their stored JSON bytes.
+    // The variable lists of older versions, kept as their stored JSON; written empty at creation.
+    QList<EnvironmentVariable> environmentVariables() const;
+    QList<Secret> secrets() const;
     QByteArray environmentVariablesData() const { return m_environmentVariables; }
     QByteArray secretsData() const { return m_secrets; }
     void setSecretsData(const QByteArray &value) { set(m_secrets, value, "secrets"); }
@@ -112,15 +122,28 @@ public:
     {
         set(m_wordpressLinkedFoldersData, value, "wordpressLinkedFoldersData");
     }
+    // plugin only for the exact text "plugin"; theme otherwise.
+    WordPressLinkedFolderKind wordpressRepoKind() const;
+    // The linked folders: the stored JSON list when it holds any, else the single folder of the compact
+    // form (theme name and kind), else none.
+    QList<WordPressLinkedFolder> wordpressLinkedFolders() const;
+    // One folder at the repository root is kept in the compact form; anything else as JSON.
+    void setWordpressLinkedFolders(const QList<WordPressLinkedFolder> &folders);
     std::optional<QString> preferredPackageManager() const { return m_preferredPackageManager; }
     void setPreferredPackageManager(const std::optional<QString> &value)
     {
         set(m_preferredPackageManager, value, "preferredPackageManager");
     }
     std::optional<QString> preferredBundler() const { return m_preferredBundler; }
-    void setPreferredBundler(const std::optional<QString> &value) { set(m_preferredBundler, value, "preferredBundler"); }
+    void setPreferredBundler(const std::optional<QString> &value)
+    {
+        set(m_preferredBundler, value, "preferredBundler");
+    }
     std::optional<QString> preferredRuntime() const { return m_preferredRuntime; }
-    void setPreferredRuntime(const std::optional<QString> &value) { set(m_preferredRuntime, value, "preferredRuntime"); }
+    void setPreferredRuntime(const std::optional<QString> &value)
+    {
+        set(m_preferredRuntime, value, "preferredRuntime");
+    }
     std::optional<QString> preferredEditor() const { return m_preferredEditor; }
     void setPreferredEditor(const std::optional<QString> &value) { set(m_preferredEditor, value, "preferredEditor"); }
     bool isDraft() const { return m_isDraft; }
@@ -144,6 +167,12 @@ public:
     {
         set(m_draftWizardStateData, value, "draftWizardStateData");
     }
+    // The decoded values; absent when the bytes are absent or do not decode. Writing absent clears the
+    // bytes.
+    std::optional<BuildConfiguration> draftConfiguration() const;
+    void setDraftConfiguration(const std::optional<BuildConfiguration> &configuration);
+    std::optional<ProjectDraftState> draftWizardState() const;
+    void setDraftWizardState(const std::optional<ProjectDraftState> &state);
 
     std::optional<qint64> backupStorageQuotaBytes() const { return m_backupStorageQuotaBytes; }
     void setBackupStorageQuotaBytes(std::optional<qint64> value)
@@ -156,7 +185,10 @@ public:
         set(m_backupAutoScheduleTime, value, "backupAutoScheduleTime");
     }
     std::optional<qint64> backupRetentionDays() const { return m_backupRetentionDays; }
-    void setBackupRetentionDays(std::optional<qint64> value) { set(m_backupRetentionDays, value, "backupRetentionDays"); }
+    void setBackupRetentionDays(std::optional<qint64> value)
+    {
+        set(m_backupRetentionDays, value, "backupRetentionDays");
+    }
     std::optional<QString> backupFrequency() const { return m_backupFrequency; }
     void setBackupFrequency(const std::optional<QString> &value) { set(m_backupFrequency, value, "backupFrequency"); }
     // The stored frequency; daily when it is absent or names no case.
