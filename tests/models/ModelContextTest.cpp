@@ -181,7 +181,8 @@ TEST_P(ModelContextTest, FiltersSortsAndLimitsSeeUnsavedChanges)
     const QList<std::pair<qint64, bool>> rows { { 5, false }, { 1, true }, { 3, false }, { 2, false } };
     QList<Project *> made;
     for (const auto &[order, draft] : rows) {
-        auto *project = new Project(QStringLiteral("p%1").arg(order), QString(), ProjectType::laravel, nullptr, draft);
+        auto *project
+            = new Project(QStringLiteral("p%1").arg(order), QString(), ProjectType::laravel, nullptr, nullptr, draft);
         project->setSortOrder(order);
         context->insert(project);
         made.append(project);
@@ -468,4 +469,28 @@ TEST_F(StoreFileTest, AddsColumnsAnOlderStoreLacks)
     EXPECT_EQ(old->backupFrequency(), std::nullopt);
     old->setBackupFrequency(QStringLiteral("hourly"));
     EXPECT_TRUE((*context)->save().has_value());
+}
+
+TEST_P(ModelContextTest, AProjectKeepsItsStackUntilTheStackIsDeleted)
+{
+    Stack::Definition definition;
+    definition.name = QStringLiteral("Laravel API");
+    auto *stack = new Stack(definition);
+    auto *project = new Project(QStringLiteral("api"), QString(), ProjectType::laravel, nullptr, stack);
+    const QUuid id = project->id();
+    context->insert(project);
+    EXPECT_EQ(stack->modelContext(), context.get());
+    save();
+    reopen();
+
+    Project *read = context->find<Project>(id);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->stack(), nullptr);
+    EXPECT_EQ(read->stack()->name(), QStringLiteral("Laravel API"));
+    context->remove(read->stack());
+    save();
+    EXPECT_EQ(read->stack(), nullptr);
+    reopen();
+    ASSERT_NE(context->find<Project>(id), nullptr) << "deleting a stack leaves its projects";
+    EXPECT_EQ(context->find<Project>(id)->stack(), nullptr);
 }
