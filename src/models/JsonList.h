@@ -23,12 +23,11 @@ namespace tessary {
 // `decode` takes a QJsonObject (elements that are not objects are skipped) or a QJsonValue, and returns
 // something testable for success that dereferences to a T: std::optional<T>, or std::expected<T, E>
 // whose E has message(), which is logged.
-template<typename T, typename Decoder>
+template <typename T, typename Decoder>
 QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const QString &listName, Decoder decode);
 
 // The compact JSON bytes of a list, each element turned into a QJsonValue by `encode`.
-template<typename T, typename Encoder>
-QByteArray encodeJsonList(const QList<T> &list, Encoder encode)
+template <typename T, typename Encoder> QByteArray encodeJsonList(const QList<T> &list, Encoder encode)
 {
     QJsonArray array;
     for (const T &element : list)
@@ -41,7 +40,7 @@ void logUnreadableList(const QString &listName, const QString &reason);
 void logSkippedListEntry(const QString &listName, qsizetype index, const QString &reason);
 } // namespace detail
 
-template<typename T, typename Decoder>
+template <typename T, typename Decoder>
 QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const QString &listName, Decoder decode)
 {
     QList<T> list;
@@ -50,9 +49,9 @@ QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const QString &l
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        detail::logUnreadableList(listName, parseError.error != QJsonParseError::NoError
-                                                ? parseError.errorString()
-                                                : QStringLiteral("not a JSON array"));
+        detail::logUnreadableList(listName,
+            parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                         : QStringLiteral("not a JSON array"));
         return list;
     }
     const QJsonArray array = document.array();
@@ -62,7 +61,7 @@ QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const QString &l
         // A QJsonObject converts to a QJsonValue, not the other way round.
         constexpr bool takesObject = !std::is_invocable_v<Decoder, const QJsonValue &>;
         using Result = std::conditional_t<takesObject, std::invoke_result<Decoder, const QJsonObject &>,
-                                          std::invoke_result<Decoder, const QJsonValue &>>::type;
+            std::invoke_result<Decoder, const QJsonValue &>>::type;
         std::optional<Result> decoded;
         if constexpr (takesObject) {
             if (element.isObject())

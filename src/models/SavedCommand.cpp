@@ -9,9 +9,9 @@ namespace tessary {
 QJsonObject SavedCommand::toJson() const
 {
     QJsonObject object {
-        {QStringLiteral("id"), uuidText(id)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("command"), command},
+        { QStringLiteral("id"), uuidText(id) },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("command"), command },
     };
     if (notes)
         object.insert(QStringLiteral("notes"), *notes);

@@ -16,13 +16,6 @@ Stack::BuiltInBuilder &builtInBuilder()
     return builder;
 }
 
-template <typename T> std::expected<T, JsonDecodeError> decodeElement(const QJsonValue &value, const char *type)
-{
-    if (!value.isObject())
-        return std::unexpected(JsonDecodeError { QString::fromLatin1(type), {}, QStringLiteral("not a JSON object") });
-    return T::fromJson(value.toObject());
-}
-
 // Which tool a command needs, by the words it starts with or holds. Each word keeps its spaces, so a
 // bare "npm" adds nothing; a PHP command needs Composer, and there is no "php" tool.
 struct ToolRule
@@ -111,8 +104,7 @@ const Predicate &Stack::nonDraftPredicate()
 
 QList<StackStep> Stack::steps() const
 {
-    return decodeJsonList<StackStep>(
-        m_steps, "stack steps", [](const QJsonValue &value) { return decodeElement<StackStep>(value, "StackStep"); });
+    return decodeJsonList<StackStep>(m_steps, QStringLiteral("stack steps"), &StackStep::fromJson);
 }
 
 void Stack::setSteps(const QList<StackStep> &steps)
@@ -122,8 +114,7 @@ void Stack::setSteps(const QList<StackStep> &steps)
 
 QList<GitHubAction> Stack::githubActions() const
 {
-    return decodeJsonList<GitHubAction>(m_githubActions, "stack workflows",
-        [](const QJsonValue &value) { return decodeElement<GitHubAction>(value, "GitHubAction"); });
+    return decodeJsonList<GitHubAction>(m_githubActions, QStringLiteral("stack workflows"), &GitHubAction::fromJson);
 }
 
 void Stack::setGithubActions(const QList<GitHubAction> &actions)

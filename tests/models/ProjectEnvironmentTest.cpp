@@ -1,5 +1,5 @@
-#include "models/EnvironmentType.h"
 #include "models/ProjectEnvironment.h"
+#include "models/EnvironmentType.h"
 #include "models/SavedCommand.h"
 
 #include <QJsonDocument>
@@ -15,13 +15,19 @@ using Status = ProjectEnvironment::ConfigurationStatus;
 TEST(EnvironmentTypeTest, InferredFromTheLowerCasedName)
 {
     const QList<std::pair<const char *, EnvironmentType>> cases {
-        {"local", EnvironmentType::local},          {"LOCAL", EnvironmentType::local},
-        {"staging", EnvironmentType::staging},      {"Stage", EnvironmentType::staging},
-        {"dev", EnvironmentType::staging},          {"development", EnvironmentType::staging},
-        {"production", EnvironmentType::production}, {"PROD", EnvironmentType::production},
-        {"live", EnvironmentType::production},      {" staging", EnvironmentType::custom},
-        {"staging-2", EnvironmentType::custom},     {"", EnvironmentType::custom},
-        {"qa", EnvironmentType::custom},
+        { "local", EnvironmentType::local },
+        { "LOCAL", EnvironmentType::local },
+        { "staging", EnvironmentType::staging },
+        { "Stage", EnvironmentType::staging },
+        { "dev", EnvironmentType::staging },
+        { "development", EnvironmentType::staging },
+        { "production", EnvironmentType::production },
+        { "PROD", EnvironmentType::production },
+        { "live", EnvironmentType::production },
+        { " staging", EnvironmentType::custom },
+        { "staging-2", EnvironmentType::custom },
+        { "", EnvironmentType::custom },
+        { "qa", EnvironmentType::custom },
     };
     for (const auto &[name, type] : cases)
         EXPECT_EQ(inferEnvironmentType(QString::fromLatin1(name)), type) << name;
@@ -36,11 +42,11 @@ TEST(EnvironmentTypeTest, InferredFromTheLowerCasedName)
 TEST(ProjectEnvironmentTest, DisplayTitleTranslatesOnlyTheDefaultLabel)
 {
     const QList<std::tuple<const char *, const char *, const char *>> cases {
-        {"staging", "Staging", "Staging"},
-        {"prod", "Production", "Production"},
-        {"qa", "Production", "Production"}, // differs from "Custom": shown as stored
-        {"staging", "Pre-live", "Pre-live"},
-        {"local", "", ""},
+        { "staging", "Staging", "Staging" },
+        { "prod", "Production", "Production" },
+        { "qa", "Production", "Production" }, // differs from "Custom": shown as stored
+        { "staging", "Pre-live", "Pre-live" },
+        { "local", "", "" },
     };
     for (const auto &[name, displayName, expected] : cases) {
         ProjectEnvironment environment(QString::fromLatin1(name), QString::fromLatin1(displayName), 0);
@@ -97,17 +103,17 @@ TEST(ProjectEnvironmentTest, ConfigurationStatusFollowsTheNameAndTheProjectType)
         Status expected;
     };
     const QList<Case> cases {
-        {"local", nullptr, false, false, false, Status::partial},
-        {"local", nullptr, false, false, true, Status::configured},
-        {"local", nullptr, true, true, false, Status::partial},
-        {"LOCAL", nullptr, false, false, true, Status::notSetUp}, // only the exact name is the local one
-        {"staging", &wordpress, true, false, false, Status::configured},
-        {"staging", &laravel, true, false, false, Status::partial},
-        {"staging", nullptr, true, false, false, Status::partial},
-        {"staging", &laravel, true, true, false, Status::configured},
-        {"staging", &laravel, false, true, false, Status::partial},
-        {"staging", &wordpress, false, true, false, Status::partial},
-        {"production", &laravel, false, false, true, Status::notSetUp},
+        { "local", nullptr, false, false, false, Status::partial },
+        { "local", nullptr, false, false, true, Status::configured },
+        { "local", nullptr, true, true, false, Status::partial },
+        { "LOCAL", nullptr, false, false, true, Status::notSetUp }, // only the exact name is the local one
+        { "staging", &wordpress, true, false, false, Status::configured },
+        { "staging", &laravel, true, false, false, Status::partial },
+        { "staging", nullptr, true, false, false, Status::partial },
+        { "staging", &laravel, true, true, false, Status::configured },
+        { "staging", &laravel, false, true, false, Status::partial },
+        { "staging", &wordpress, false, true, false, Status::partial },
+        { "production", &laravel, false, false, true, Status::notSetUp },
     };
     for (const Case &c : cases) {
         ProjectEnvironment environment(QString::fromLatin1(c.name), QString(), 0);
@@ -141,12 +147,12 @@ TEST(ProjectEnvironmentTest, ExcludedPathsSkipDamagedEntries)
 {
     ProjectEnvironment environment(QStringLiteral("staging"), QString(), 0);
     EXPECT_TRUE(environment.excludeFiles().isEmpty());
-    environment.setExcludeFiles({QStringLiteral("vendor/"), QStringLiteral("node_modules"), QStringLiteral(".env")});
-    EXPECT_EQ(environment.excludeFiles(), QStringList({"vendor/", "node_modules", ".env"}));
+    environment.setExcludeFiles({ QStringLiteral("vendor/"), QStringLiteral("node_modules"), QStringLiteral(".env") });
+    EXPECT_EQ(environment.excludeFiles(), QStringList({ "vendor/", "node_modules", ".env" }));
 
     environment.setExcludeFilesData(QByteArray(R"(["a", 7, null, "b"])"));
-    EXPECT_EQ(environment.excludeFiles(), QStringList({"a", "b"}));
-    for (const char *bytes : {"{\"a\":1}", "not json", "\"a\""}) {
+    EXPECT_EQ(environment.excludeFiles(), QStringList({ "a", "b" }));
+    for (const char *bytes : { "{\"a\":1}", "not json", "\"a\"" }) {
         environment.setExcludeFilesData(QByteArray(bytes));
         EXPECT_TRUE(environment.excludeFiles().isEmpty()) << bytes;
     }
@@ -154,7 +160,7 @@ TEST(ProjectEnvironmentTest, ExcludedPathsSkipDamagedEntries)
 
 TEST(SavedCommandTest, JsonFormAndListRoundTrip)
 {
-    SavedCommand plain {QUuid::createUuid(), QStringLiteral("Migrate"), QStringLiteral("php artisan migrate"), {}};
+    SavedCommand plain { QUuid::createUuid(), QStringLiteral("Migrate"), QStringLiteral("php artisan migrate"), {} };
     const QJsonObject json = plain.toJson();
     EXPECT_FALSE(json.contains(QStringLiteral("notes")));
     EXPECT_EQ(json.value(QStringLiteral("id")).toString(), uuidText(plain.id));
@@ -165,12 +171,15 @@ TEST(SavedCommandTest, JsonFormAndListRoundTrip)
     EXPECT_NE(noted, plain) << "same name and command, another id: another entry";
 
     ProjectEnvironment environment(QStringLiteral("local"), QStringLiteral("Local"), 0);
-    environment.setSavedCommands({plain, noted});
-    EXPECT_EQ(environment.savedCommands(), QList<SavedCommand>({plain, noted}));
+    environment.setSavedCommands({ plain, noted });
+    EXPECT_EQ(environment.savedCommands(), QList<SavedCommand>({ plain, noted }));
     EXPECT_FALSE(environment.savedCommandsData()->contains('\n'));
 
-    auto withNullNotes = SavedCommand::fromJson(QJsonDocument::fromJson(QStringLiteral(
-        R"({"id":"%1","name":"n","command":"c","notes":null,"extra":1})").arg(uuidText(plain.id)).toUtf8()).object());
+    auto withNullNotes = SavedCommand::fromJson(
+        QJsonDocument::fromJson(QStringLiteral(R"({"id":"%1","name":"n","command":"c","notes":null,"extra":1})")
+                                    .arg(uuidText(plain.id))
+                                    .toUtf8())
+            .object());
     ASSERT_TRUE(withNullNotes.has_value());
     EXPECT_EQ(withNullNotes->notes, std::nullopt);
 }
