@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -49,8 +50,10 @@ double peakResidentMegabytes()
     return 0;
 }
 
+// Hands memory freed by an earlier run back to the system first, so each run's peak is its own.
 void resetPeakResident()
 {
+    ::malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -204,8 +207,8 @@ void BM_KillGroup500DefaultInterrupt(benchmark::State &state) { killGroup(state,
 
 } // namespace
 
-BENCHMARK(BM_ExecutorColouredOutput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecutorColouredOutputAppendOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecutorColouredOutput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SedColouredOutput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecutorCancel500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KillGroup500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
