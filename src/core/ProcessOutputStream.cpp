@@ -1,7 +1,6 @@
 #include "core/ProcessOutputStream.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <coroutine>
 #include <deque>
@@ -19,18 +18,12 @@ struct ProcessOutputStream::Continuation::Channel
     std::coroutine_handle<> waiter;
     bool wakePosted = false;
     // Lives in the consumer's thread; wake-ups are posted to it. The last owner may be a producer
-    // thread, so it is handed back to its own thread for deletion.
-    struct DeleteInOwnThread
+    // thread or a wake-up being delivered to it, so its own thread's event loop deletes it.
+    struct DeleteLater
     {
-        void operator()(QObject *object) const
-        {
-            if (object->thread() == QThread::currentThread())
-                delete object;
-            else
-                object->deleteLater();
-        }
+        void operator()(QObject *object) const { object->deleteLater(); }
     };
-    std::unique_ptr<QObject, DeleteInOwnThread> context {new QObject};
+    std::unique_ptr<QObject, DeleteLater> context {new QObject};
 
     // Called with the lock held after something changed.
     void wakeLocked(const std::shared_ptr<Channel> &self)
