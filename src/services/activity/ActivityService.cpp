@@ -60,7 +60,7 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
     m_persistenceQueue.setObjectName(QStringLiteral("com.veldmark.Tessary.activity-persistence"));
     m_snapshotTimer.setSingleShot(true);
     connect(&m_snapshotTimer, &QTimer::timeout, this, &ActivityService::takeDiagnosticsSnapshot);
-    if (m_dataFolder.isEmpty() && m_writesToDisk)
+    if (m_dataFolder.isEmpty())
         m_dataFolder = AppPaths::dataFolder();
 
     // The persisted activity record is loaded here, before the diagnostics move aside.
