@@ -143,6 +143,16 @@ int JsonObjectReader::int32(const QString &key)
     return ok() ? toInt32(key, value).value_or(0) : 0;
 }
 
+double JsonObjectReader::number(const QString &key)
+{
+    const double value = typed(key, true, &QJsonValue::isDouble, "a number").value_or(QJsonValue()).toDouble();
+    if (ok() && !std::isfinite(value)) {
+        fail(key, QStringLiteral("is not a finite number"));
+        return 0;
+    }
+    return value;
+}
+
 QUuid JsonObjectReader::uuid(const QString &key)
 {
     const QString text = string(key);
@@ -152,6 +162,17 @@ QUuid JsonObjectReader::uuid(const QString &key)
         return *id;
     fail(key, QStringLiteral("is not a UUID"));
     return {};
+}
+
+std::optional<QUuid> JsonObjectReader::optionalUuid(const QString &key)
+{
+    const std::optional<QString> text = optionalString(key);
+    if (!text)
+        return std::nullopt;
+    if (auto id = uuidFromText(*text))
+        return *id;
+    fail(key, QStringLiteral("is not a UUID"));
+    return std::nullopt;
 }
 
 QJsonObject JsonObjectReader::object(const QString &key)

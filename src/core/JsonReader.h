@@ -53,6 +53,8 @@ public:
     bool boolean(const QString &key);
     qint64 integer(const QString &key);
     int int32(const QString &key);
+    // Any finite JSON number, fraction kept.
+    double number(const QString &key);
     QUuid uuid(const QString &key);
     QJsonObject object(const QString &key);
     QJsonArray array(const QString &key);
@@ -61,6 +63,7 @@ public:
     std::optional<bool> optionalBoolean(const QString &key);
     std::optional<qint64> optionalInteger(const QString &key);
     std::optional<int> optionalInt32(const QString &key);
+    std::optional<QUuid> optionalUuid(const QString &key);
     std::optional<QJsonObject> optionalObject(const QString &key);
     std::optional<QJsonArray> optionalArray(const QString &key);
     // An array of strings; any element of another type fails the read.

@@ -14,9 +14,9 @@ enum class BackupFrequency { hourly, daily, weekly };
 constexpr auto rawValueTable(BackupFrequency)
 {
     return std::to_array<RawValuePair<BackupFrequency>>({
-        {BackupFrequency::hourly, "hourly"},
-        {BackupFrequency::daily, "daily"},
-        {BackupFrequency::weekly, "weekly"},
+        { BackupFrequency::hourly, "hourly" },
+        { BackupFrequency::daily, "daily" },
+        { BackupFrequency::weekly, "weekly" },
     });
 }
 

@@ -25,8 +25,7 @@ namespace tessary {
 // a JSON object in TEXT. An optional that is absent is NULL.
 enum class SqlType { integer, text, blob };
 
-template<typename T>
-struct ColumnCodec;
+template <typename T> struct ColumnCodec;
 
 namespace detail {
 // QtSql binds a null QString or QByteArray as NULL; a present value must stay present even when empty.
@@ -40,32 +39,28 @@ inline QByteArray presentBytes(const QByteArray &bytes)
 }
 } // namespace detail
 
-template<>
-struct ColumnCodec<QString>
+template <> struct ColumnCodec<QString>
 {
     static constexpr SqlType type = SqlType::text;
     static QVariant toSql(const QString &value) { return detail::presentText(value); }
     static QString fromSql(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 };
 
-template<>
-struct ColumnCodec<bool>
+template <> struct ColumnCodec<bool>
 {
     static constexpr SqlType type = SqlType::integer;
     static QVariant toSql(bool value) { return qint64(value ? 1 : 0); }
     static bool fromSql(const QVariant &value) { return value.toLongLong() != 0; }
 };
 
-template<>
-struct ColumnCodec<qint64>
+template <> struct ColumnCodec<qint64>
 {
     static constexpr SqlType type = SqlType::integer;
     static QVariant toSql(qint64 value) { return value; }
     static qint64 fromSql(const QVariant &value) { return value.toLongLong(); }
 };
 
-template<>
-struct ColumnCodec<QDateTime>
+template <> struct ColumnCodec<QDateTime>
 {
     static constexpr SqlType type = SqlType::integer;
     static QVariant toSql(const QDateTime &value)
@@ -78,16 +73,14 @@ struct ColumnCodec<QDateTime>
     }
 };
 
-template<>
-struct ColumnCodec<QByteArray>
+template <> struct ColumnCodec<QByteArray>
 {
     static constexpr SqlType type = SqlType::blob;
     static QVariant toSql(const QByteArray &value) { return detail::presentBytes(value); }
     static QByteArray fromSql(const QVariant &value) { return value.toByteArray(); }
 };
 
-template<>
-struct ColumnCodec<QUuid>
+template <> struct ColumnCodec<QUuid>
 {
     static constexpr SqlType type = SqlType::text;
     static QVariant toSql(const QUuid &value) { return uuidText(value); }
@@ -95,8 +88,7 @@ struct ColumnCodec<QUuid>
 };
 
 // A map of texts (the per-device folders) as one JSON object.
-template<>
-struct ColumnCodec<QMap<QString, QString>>
+template <> struct ColumnCodec<QMap<QString, QString>>
 {
     static constexpr SqlType type = SqlType::text;
     static QVariant toSql(const QMap<QString, QString> &value)
@@ -117,13 +109,15 @@ struct ColumnCodec<QMap<QString, QString>>
     }
 };
 
-template<typename E>
-concept StoredAsRawValue = std::is_enum_v<E> && requires { rawValueTable(E {}); };
+template <typename E>
+concept StoredAsRawValue = std::is_enum_v<E> && requires
+{
+    rawValueTable(E {});
+};
 
 // A closed list by its raw text. Text that names no case reads as the first case; the stored text is
 // kept as it is until the field itself is written, because only changed columns are ever saved.
-template<StoredAsRawValue E>
-struct ColumnCodec<E>
+template <StoredAsRawValue E> struct ColumnCodec<E>
 {
     static constexpr SqlType type = SqlType::text;
     static QVariant toSql(E value) { return rawValue(value); }
@@ -134,14 +128,10 @@ struct ColumnCodec<E>
 };
 
 // Absent is NULL; a present value uses the codec of its type.
-template<typename T>
-struct ColumnCodec<std::optional<T>>
+template <typename T> struct ColumnCodec<std::optional<T>>
 {
     static constexpr SqlType type = ColumnCodec<T>::type;
-    static QVariant toSql(const std::optional<T> &value)
-    {
-        return value ? ColumnCodec<T>::toSql(*value) : QVariant();
-    }
+    static QVariant toSql(const std::optional<T> &value) { return value ? ColumnCodec<T>::toSql(*value) : QVariant(); }
     static std::optional<T> fromSql(const QVariant &value)
     {
         if (value.isNull())

@@ -12,10 +12,10 @@ enum class DatabaseType { mysql, postgresql, sqlite, mariadb };
 constexpr auto rawValueTable(DatabaseType)
 {
     return std::to_array<RawValuePair<DatabaseType>>({
-        {DatabaseType::mysql, "MySQL"},
-        {DatabaseType::postgresql, "PostgreSQL"},
-        {DatabaseType::sqlite, "SQLite"},
-        {DatabaseType::mariadb, "MariaDB"},
+        { DatabaseType::mysql, "MySQL" },
+        { DatabaseType::postgresql, "PostgreSQL" },
+        { DatabaseType::sqlite, "SQLite" },
+        { DatabaseType::mariadb, "MariaDB" },
     });
 }
 

@@ -14,10 +14,10 @@ enum class EnvironmentType { local, staging, production, custom };
 constexpr auto rawValueTable(EnvironmentType)
 {
     return std::to_array<RawValuePair<EnvironmentType>>({
-        {EnvironmentType::local, "local"},
-        {EnvironmentType::staging, "staging"},
-        {EnvironmentType::production, "production"},
-        {EnvironmentType::custom, "custom"},
+        { EnvironmentType::local, "local" },
+        { EnvironmentType::staging, "staging" },
+        { EnvironmentType::production, "production" },
+        { EnvironmentType::custom, "custom" },
     });
 }
 

@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 namespace tessary {
 
@@ -18,10 +20,28 @@ namespace tessary {
 // that are not a JSON array at all read as an empty list and are logged; the store leaves them as they
 // are until the list itself is written again.
 //
-// `decodeElement` takes one QJsonValue and returns something testable for success that dereferences to
-// a T: std::optional<T> or std::expected<T, E> (an E with message() is logged).
-template<typename T, typename Decoder>
-QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const char *listName, Decoder decodeElement)
+// `decode` takes a QJsonObject (elements that are not objects are skipped) or a QJsonValue, and returns
+// something testable for success that dereferences to a T: std::optional<T>, or std::expected<T, E>
+// whose E has message(), which is logged.
+template <typename T, typename Decoder>
+QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const QString &listName, Decoder decode);
+
+// The compact JSON bytes of a list, each element turned into a QJsonValue by `encode`.
+template <typename T, typename Encoder> QByteArray encodeJsonList(const QList<T> &list, Encoder encode)
+{
+    QJsonArray array;
+    for (const T &element : list)
+        array.append(encode(element));
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+namespace detail {
+void logUnreadableList(const QString &listName, const QString &reason);
+void logSkippedListEntry(const QString &listName, qsizetype index, const QString &reason);
+} // namespace detail
+
+template <typename T, typename Decoder>
+QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const QString &listName, Decoder decode)
 {
     QList<T> list;
     if (!bytes)
@@ -29,37 +49,40 @@ QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const char *list
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
-        qWarning("The stored %s could not be read and count as empty: %s", listName,
-                 parseError.error != QJsonParseError::NoError ? qPrintable(parseError.errorString())
-                                                              : "not a JSON array");
+        detail::logUnreadableList(listName,
+            parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                         : QStringLiteral("not a JSON array"));
         return list;
     }
     const QJsonArray array = document.array();
     list.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
-        auto decoded = decodeElement(array.at(i));
+        const QJsonValue element = array.at(i);
+        // A QJsonObject converts to a QJsonValue, not the other way round.
+        constexpr bool takesObject = !std::is_invocable_v<Decoder, const QJsonValue &>;
+        using Result = std::conditional_t<takesObject, std::invoke_result<Decoder, const QJsonObject &>,
+            std::invoke_result<Decoder, const QJsonValue &>>::type;
+        std::optional<Result> decoded;
+        if constexpr (takesObject) {
+            if (element.isObject())
+                decoded.emplace(decode(element.toObject()));
+        } else {
+            decoded.emplace(decode(element));
+        }
         if (!decoded) {
-            if constexpr (requires { decoded.error().message(); })
-                qWarning("Entry %lld of the stored %s was skipped: %s", static_cast<long long>(i), listName,
-                         qPrintable(decoded.error().message()));
-            else
-                qWarning("Entry %lld of the stored %s was skipped: it could not be read.",
-                         static_cast<long long>(i), listName);
+            detail::logSkippedListEntry(listName, i, QStringLiteral("not a JSON object"));
             continue;
         }
-        list.append(std::move(*decoded));
+        if (!*decoded) {
+            if constexpr (requires { decoded->error().message(); })
+                detail::logSkippedListEntry(listName, i, decoded->error().message());
+            else
+                detail::logSkippedListEntry(listName, i, QStringLiteral("it could not be read"));
+            continue;
+        }
+        list.append(std::move(**decoded));
     }
     return list;
-}
-
-// The compact JSON bytes of a list, each element turned into a QJsonValue by `encodeElement`.
-template<typename T, typename Encoder>
-QByteArray encodeJsonList(const QList<T> &list, Encoder encodeElement)
-{
-    QJsonArray array;
-    for (const T &element : list)
-        array.append(encodeElement(element));
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
 } // namespace tessary

@@ -49,7 +49,7 @@ QString columnDefinition(const Column &column)
 
 QString selectList(const RecordSchema &schema)
 {
-    QStringList names {QStringLiteral("\"id\"")};
+    QStringList names { QStringLiteral("\"id\"") };
     for (const Column &column : schema.columns())
         names.append(quoted(column.name));
     return names.join(u',');
@@ -57,7 +57,7 @@ QString selectList(const RecordSchema &schema)
 
 StoreError sqlError(StoreError::Kind kind, const QSqlError &error)
 {
-    return StoreError {kind, error.text()};
+    return StoreError { kind, error.text() };
 }
 
 std::optional<QUuid> referencedId(const Column &column, const Record &record)
@@ -76,8 +76,7 @@ ModelContext::ModelContext(QString connectionName, QString filePath, QList<const
     : m_connectionName(std::move(connectionName))
     , m_filePath(std::move(filePath))
     , m_models(std::move(models))
-{
-}
+{ }
 
 ModelContext::~ModelContext()
 {
@@ -103,8 +102,8 @@ ModelContext::~ModelContext()
 ModelContext::OpenResult ModelContext::open(const QString &folder, const QList<const RecordSchema *> &models)
 {
     if (!AppPaths::ensurePrivateFolder(folder))
-        return std::unexpected(
-            StoreError {StoreError::Kind::openFailed, QStringLiteral("The folder %1 could not be created.").arg(folder)});
+        return std::unexpected(StoreError {
+            StoreError::Kind::openFailed, QStringLiteral("The folder %1 could not be created.").arg(folder) });
     const QString path = QDir(folder).filePath(storeFileName());
     auto context = openConnection(path, path, models);
     if (context)
@@ -117,8 +116,8 @@ ModelContext::OpenResult ModelContext::openInMemory(const QList<const RecordSche
     return openConnection(QStringLiteral(":memory:"), QString(), models);
 }
 
-ModelContext::OpenResult ModelContext::openConnection(const QString &databaseName, const QString &filePath,
-                                                      const QList<const RecordSchema *> &models)
+ModelContext::OpenResult ModelContext::openConnection(
+    const QString &databaseName, const QString &filePath, const QList<const RecordSchema *> &models)
 {
     const QString name = QStringLiteral("tessary-store-%1").arg(++connectionCounter);
     {
@@ -137,8 +136,8 @@ ModelContext::OpenResult ModelContext::openConnection(const QString &databaseNam
     if (!filePath.isEmpty()) {
         if (!pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !pragma.next()
             || pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            return std::unexpected(StoreError {StoreError::Kind::openFailed,
-                                               QStringLiteral("The store could not use its write-ahead log.")});
+            return std::unexpected(StoreError {
+                StoreError::Kind::openFailed, QStringLiteral("The store could not use its write-ahead log.") });
     }
     pragma.finish();
     if (auto ok = context->execute(QStringLiteral("PRAGMA foreign_keys = ON"), StoreError::Kind::openFailed); !ok)
@@ -147,7 +146,7 @@ ModelContext::OpenResult ModelContext::openConnection(const QString &databaseNam
         return std::unexpected(ok.error());
     if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys")) || !pragma.next() || pragma.value(0).toInt() != 1)
         return std::unexpected(
-            StoreError {StoreError::Kind::openFailed, QStringLiteral("This SQLite does not enforce foreign keys.")});
+            StoreError { StoreError::Kind::openFailed, QStringLiteral("This SQLite does not enforce foreign keys.") });
     pragma.finish();
 
     if (auto migrated = context->migrate(); !migrated)
@@ -174,7 +173,7 @@ std::expected<void, StoreError> ModelContext::migrate()
 {
     using Kind = StoreError::Kind;
     if (auto ok = execute(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"),
-                          Kind::migrationFailed);
+            Kind::migrationFailed);
         !ok)
         return ok;
 
@@ -186,8 +185,8 @@ std::expected<void, StoreError> ModelContext::migrate()
     query.finish();
     const int current = currentStoreSchemaVersion();
     if (stored > current)
-        return std::unexpected(StoreError {
-            Kind::tooNew, QStringLiteral("Its schema version is %1; this version knows %2.").arg(stored).arg(current)});
+        return std::unexpected(StoreError { Kind::tooNew,
+            QStringLiteral("Its schema version is %1; this version knows %2.").arg(stored).arg(current) });
 
     if (auto ok = execute(QStringLiteral("BEGIN IMMEDIATE"), Kind::migrationFailed); !ok)
         return ok;
@@ -206,11 +205,11 @@ std::expected<void, StoreError> ModelContext::migrate()
 
         QStringList statements;
         if (existing.isEmpty()) {
-            QStringList definitions {QStringLiteral("\"id\" TEXT PRIMARY KEY NOT NULL")};
+            QStringList definitions { QStringLiteral("\"id\" TEXT PRIMARY KEY NOT NULL") };
             for (const Column &column : schema->columns())
                 definitions.append(columnDefinition(column));
-            statements.append(
-                QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(schema->table()), definitions.join(QStringLiteral(", "))));
+            statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
+                                  .arg(quoted(schema->table()), definitions.join(QStringLiteral(", "))));
         } else {
             for (const Column &column : schema->columns())
                 if (!existing.contains(column.name))
@@ -222,7 +221,7 @@ std::expected<void, StoreError> ModelContext::migrate()
             if (column.references)
                 statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
                                       .arg(quoted(schema->table() + u'_' + column.name), quoted(schema->table()),
-                                           quoted(column.name)));
+                                          quoted(column.name)));
         for (const QString &statement : std::as_const(statements))
             if (auto ok = execute(statement, Kind::migrationFailed); !ok)
                 return fail(ok.error());
@@ -496,8 +495,8 @@ void ModelContext::finishSave()
 
 // ---- Fetching -------------------------------------------------------------------------------------
 
-std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(const RecordSchema &schema,
-                                                                      const FetchDescriptor &descriptor)
+std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(
+    const RecordSchema &schema, const FetchDescriptor &descriptor)
 {
     using Kind = StoreError::Kind;
     QString where;
@@ -508,8 +507,8 @@ std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(const Reco
     QStringList order;
     for (const SortDescriptor &sort : descriptor.sortBy) {
         if (!schema.hasColumn(sort.column))
-            return std::unexpected(StoreError {
-                Kind::invalidQuery, QStringLiteral("%1 has no property \"%2\".").arg(schema.entityName(), sort.column)});
+            return std::unexpected(StoreError { Kind::invalidQuery,
+                QStringLiteral("%1 has no property \"%2\".").arg(schema.entityName(), sort.column) });
         order.append(quoted(sort.column) + (sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     }
     order.append(QStringLiteral("rowid"));
@@ -532,7 +531,7 @@ std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(const Reco
         if (!ok) {
             (void)execute(QStringLiteral("ROLLBACK TO tessary_peek"), Kind::queryFailed);
             (void)execute(QStringLiteral("RELEASE tessary_peek"), Kind::queryFailed);
-            return std::unexpected(StoreError {Kind::queryFailed, ok.error().detail});
+            return std::unexpected(StoreError { Kind::queryFailed, ok.error().detail });
         }
     }
 
@@ -577,7 +576,7 @@ std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(const Reco
 std::expected<qsizetype, StoreError> ModelContext::fetchCount(const RecordSchema &schema, const Predicate &predicate)
 {
     // Counting goes through the same path as fetching, so unsaved changes count the same way.
-    auto records = fetchRecords(schema, FetchDescriptor {predicate, {}, {}});
+    auto records = fetchRecords(schema, FetchDescriptor { predicate, {}, {} });
     if (!records)
         return std::unexpected(records.error());
     return records->size();
@@ -587,10 +586,10 @@ Record *ModelContext::find(const RecordSchema &schema, const QUuid &id)
 {
     if (Record *record = m_registered.value(&schema).value(id))
         return record->isDeleted() ? nullptr : record;
-    auto records = fetchRecords(schema, FetchDescriptor {Predicate::equal(QStringLiteral("id"), id), {}, 1});
+    auto records = fetchRecords(schema, FetchDescriptor { Predicate::equal(QStringLiteral("id"), id), {}, 1 });
     if (!records) {
-        qWarning("Looking up a stored %s failed: %s", qPrintable(schema.entityName()),
-                 qPrintable(records.error().detail));
+        qWarning(
+            "Looking up a stored %s failed: %s", qPrintable(schema.entityName()), qPrintable(records.error().detail));
         return nullptr;
     }
     return records->isEmpty() ? nullptr : records->constFirst();

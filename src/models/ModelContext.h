@@ -56,8 +56,7 @@ public:
     // Takes ownership; a record already in this context is left as it is. Records it refers to that are
     // in no context yet are inserted with it.
     void insert(Record *record);
-    template<typename T>
-    T *insert(std::unique_ptr<T> record)
+    template <typename T> T *insert(std::unique_ptr<T> record)
     {
         T *raw = record.release();
         insert(raw);
@@ -70,8 +69,7 @@ public:
     bool hasChanges() const;
     std::expected<void, StoreError> save();
 
-    template<typename T>
-    std::expected<QList<T *>, StoreError> fetch(const FetchDescriptor &descriptor = {})
+    template <typename T> std::expected<QList<T *>, StoreError> fetch(const FetchDescriptor &descriptor = {})
     {
         auto records = fetchRecords(T::entity(), descriptor);
         if (!records)
@@ -83,21 +81,16 @@ public:
         return typed;
     }
 
-    template<typename T>
-    std::expected<qsizetype, StoreError> fetchCount(const Predicate &predicate = {})
+    template <typename T> std::expected<qsizetype, StoreError> fetchCount(const Predicate &predicate = {})
     {
         return fetchCount(T::entity(), predicate);
     }
 
     // The record with this identity, or null when there is none (or it is deleted).
-    template<typename T>
-    T *find(const QUuid &id)
-    {
-        return static_cast<T *>(find(T::entity(), id));
-    }
+    template <typename T> T *find(const QUuid &id) { return static_cast<T *>(find(T::entity(), id)); }
 
-    std::expected<QList<Record *>, StoreError> fetchRecords(const RecordSchema &schema,
-                                                            const FetchDescriptor &descriptor);
+    std::expected<QList<Record *>, StoreError> fetchRecords(
+        const RecordSchema &schema, const FetchDescriptor &descriptor);
     std::expected<qsizetype, StoreError> fetchCount(const RecordSchema &schema, const Predicate &predicate);
     Record *find(const RecordSchema &schema, const QUuid &id);
 
@@ -110,8 +103,8 @@ private:
     friend class Record;
 
     ModelContext(QString connectionName, QString filePath, QList<const RecordSchema *> models);
-    static OpenResult openConnection(const QString &databaseName, const QString &filePath,
-                                     const QList<const RecordSchema *> &models);
+    static OpenResult openConnection(
+        const QString &databaseName, const QString &filePath, const QList<const RecordSchema *> &models);
 
     std::expected<void, StoreError> migrate();
     std::expected<void, StoreError> writePending();

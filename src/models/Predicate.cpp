@@ -54,7 +54,7 @@ QString sqlOperator(Predicate::Op op)
 Predicate Predicate::where(const QString &column, Op op, const QVariant &value)
 {
     Predicate predicate;
-    predicate.m_terms.append(Term {column, op, value});
+    predicate.m_terms.append(Term { column, op, value });
     return predicate;
 }
 
@@ -90,8 +90,8 @@ bool Predicate::toSql(const RecordSchema &schema, QString &clause, QVariantList 
     QStringList parts;
     for (const Term &term : m_terms) {
         if (!schema.hasColumn(term.column)) {
-            error = StoreError {StoreError::Kind::invalidQuery,
-                                QStringLiteral("%1 has no property \"%2\".").arg(schema.entityName(), term.column)};
+            error = StoreError { StoreError::Kind::invalidQuery,
+                QStringLiteral("%1 has no property \"%2\".").arg(schema.entityName(), term.column) };
             return false;
         }
         parts.append(u'"' + term.column + u'"' + sqlOperator(term.op));

@@ -1,29 +1,58 @@
 #include "models/Project.h"
 
+#include "models/JsonList.h"
+#include "models/KeychainService.h"
 #include "models/ModelContext.h"
 #include "models/ProjectEnvironment.h"
+#include "services/build/BuildConfiguration.h"
+#include "services/build/ProjectDraftState.h"
+#include "services/environments/EnvironmentVariable.h"
+#include "services/environments/Secret.h"
 
 namespace tessary {
 
-Project::Project(const QString &name, const QString &path, ProjectType type, ProjectGroup *group, bool isDraft)
+Project::Project(
+    const QString &name, const QString &path, ProjectType type, ProjectGroup *group, Stack *stack, bool isDraft)
     : m_name(name)
     , m_type(type)
     , m_path(path)
     , m_herdURL(name + QStringLiteral(".test"))
+    , m_devicePaths({ { deviceIdentifier(), path } })
     , m_environmentVariables("[]")
     , m_secrets("[]")
     , m_notes(QStringLiteral(""))
     , m_createdAt(QDateTime::currentDateTimeUtc())
     , m_updatedAt(m_createdAt)
     , m_group(group)
+    , m_stack(stack)
     , m_isDraft(isDraft)
+{ }
+
+void Project::setPathForThisDevice(const std::optional<QString> &folder)
 {
+    QMap<QString, QString> paths = m_devicePaths;
+    if (folder)
+        paths.insert(deviceIdentifier(), *folder);
+    else
+        paths.remove(deviceIdentifier());
+    setDevicePaths(paths);
+    setPath(folder.value_or(QString()));
+}
+
+QList<EnvironmentVariable> Project::environmentVariables() const
+{
+    return decodeJsonList<EnvironmentVariable>(
+        m_environmentVariables, QStringLiteral("project variables"), &EnvironmentVariable::fromJson);
+}
+
+QList<Secret> Project::secrets() const
+{
+    return decodeJsonList<Secret>(m_secrets, QStringLiteral("project secrets"), &Secret::fromJson);
 }
 
 const RecordSchema &Project::entity()
 {
-    static const RecordSchema schema(
-        QStringLiteral("Project"), QStringLiteral("projects"), [] { return new Project; },
+    static const RecordSchema schema(QStringLiteral("Project"), QStringLiteral("projects"), [] { return new Project; },
         {
             column("name", &Project::m_name),
             column("type", &Project::m_type),
@@ -44,6 +73,9 @@ const RecordSchema &Project::entity()
             column("updatedAt", &Project::m_updatedAt),
             reference("group", &Project::m_group, DeleteRule::nullify),
             column("sortOrder", &Project::m_sortOrder, QStringLiteral("0")),
+            // Nothing in the record settles what a project's stack reads once the stack is gone;
+            // nullify keeps the reference from pointing at a row that no longer exists.
+            reference("stack", &Project::m_stack, DeleteRule::nullify),
             column("phpVersion", &Project::m_phpVersion),
             column("nodeVersion", &Project::m_nodeVersion),
             column("databaseName", &Project::m_databaseName),
@@ -82,6 +114,66 @@ const Predicate &Project::nonDraftPredicate()
 QList<ProjectEnvironment *> Project::projectEnvironments() const
 {
     return relatedRecords<ProjectEnvironment>(QStringLiteral("project"));
+}
+
+WordPressLinkedFolderKind Project::wordpressRepoKind() const
+{
+    return m_wordpressRepoKindRaw == QStringLiteral("plugin") ? WordPressLinkedFolderKind::plugin
+                                                              : WordPressLinkedFolderKind::theme;
+}
+
+QList<WordPressLinkedFolder> Project::wordpressLinkedFolders() const
+{
+    if (m_wordpressLinkedFoldersData) {
+        const auto folders = decodeJsonList<WordPressLinkedFolder>(
+            m_wordpressLinkedFoldersData, QStringLiteral("WordPress linked folders"), &WordPressLinkedFolder::fromJson);
+        if (!folders.isEmpty())
+            return folders;
+    }
+    if (m_wordpressThemeName && !m_wordpressThemeName->isEmpty())
+        return { WordPressLinkedFolder { wordpressRepoKind(), *m_wordpressThemeName, QString() } };
+    return {};
+}
+
+void Project::setWordpressLinkedFolders(const QList<WordPressLinkedFolder> &folders)
+{
+    if (folders.size() == 1 && folders.constFirst().repoSubpath.isEmpty()) {
+        const WordPressLinkedFolder &folder = folders.constFirst();
+        setWordpressThemeName(folder.name);
+        setWordpressRepoKindRaw(
+            folder.kind == WordPressLinkedFolderKind::plugin ? QStringLiteral("plugin") : QStringLiteral("theme"));
+        setWordpressLinkedFoldersData(std::nullopt);
+        return;
+    }
+    setWordpressThemeName(std::nullopt);
+    setWordpressLinkedFoldersData(
+        folders.isEmpty() ? std::nullopt : std::optional(WordPressLinkedFolder::encodeList(folders)));
+}
+
+std::optional<BuildConfiguration> Project::draftConfiguration() const
+{
+    if (!m_draftConfigurationData)
+        return std::nullopt;
+    auto decoded = BuildConfiguration::fromJsonBytes(*m_draftConfigurationData);
+    return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
+}
+
+void Project::setDraftConfiguration(const std::optional<BuildConfiguration> &configuration)
+{
+    setDraftConfigurationData(configuration ? std::optional(configuration->toJsonBytes()) : std::nullopt);
+}
+
+std::optional<ProjectDraftState> Project::draftWizardState() const
+{
+    if (!m_draftWizardStateData)
+        return std::nullopt;
+    auto decoded = ProjectDraftState::fromJsonBytes(*m_draftWizardStateData);
+    return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
+}
+
+void Project::setDraftWizardState(const std::optional<ProjectDraftState> &state)
+{
+    setDraftWizardStateData(state ? std::optional(state->toJsonBytes()) : std::nullopt);
 }
 
 BackupFrequency Project::backupFrequencyValue() const

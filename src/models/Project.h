@@ -7,7 +7,9 @@
 #include "models/ProjectType.h"
 #include "models/Record.h"
 #include "models/RecordSchema.h"
+#include "models/Stack.h"
 #include "models/ToOne.h"
+#include "models/WordPressLinkedFolder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,8 +22,11 @@
 
 namespace tessary {
 
+struct BuildConfiguration;
+struct EnvironmentVariable;
 class ProjectEnvironment;
-class ProjectGroup;
+struct ProjectDraftState;
+struct Secret;
 
 // The persisted record of one project: its folder, framework type, runtime and container settings,
 // PHP and Node versions, group, environments, draft state, WordPress links and backup schedule.
@@ -31,9 +36,10 @@ class Project final : public Record
     Q_OBJECT
 
 public:
-    // A new record with every property at its value at creation.
+    // A new record with every property at its value at creation; `devicePaths` maps this machine's
+    // identifier to `path`.
     Project(const QString &name, const QString &path, ProjectType type, ProjectGroup *group = nullptr,
-            bool isDraft = false);
+        Stack *stack = nullptr, bool isDraft = false);
 
     static const RecordSchema &entity();
     const RecordSchema &schema() const override { return entity(); }
@@ -63,8 +69,13 @@ public:
     void setHostPort(std::optional<qint64> value) { set(m_hostPort, value, "hostPort"); }
     QMap<QString, QString> devicePaths() const { return m_devicePaths; }
     void setDevicePaths(const QMap<QString, QString> &value) { set(m_devicePaths, value, "devicePaths"); }
+    // Sets this machine's folder (entries of other machines stay) and `path`; with no folder, removes
+    // this machine's entry and empties `path`. Leaves `updatedAt` alone.
+    void setPathForThisDevice(const std::optional<QString> &folder);
 
-    // The variable lists of older versions, kept as their stored JSON bytes.
+    // The variable lists of older versions, kept as their stored JSON; written empty at creation.
+    QList<EnvironmentVariable> environmentVariables() const;
+    QList<Secret> secrets() const;
     QByteArray environmentVariablesData() const { return m_environmentVariables; }
     QByteArray secretsData() const { return m_secrets; }
     void setSecretsData(const QByteArray &value) { set(m_secrets, value, "secrets"); }
@@ -87,6 +98,11 @@ public:
 
     qint64 sortOrder() const { return m_sortOrder; }
     void setSortOrder(qint64 value) { set(m_sortOrder, value, "sortOrder"); }
+
+    // The stack template the project was made from. Deleting the stack leaves the project without one.
+    Stack *stack() const { return m_stack.get(*this); }
+    void setStack(Stack *value) { set(m_stack, ToOne<Stack>(value), "stack"); }
+
     std::optional<QString> phpVersion() const { return m_phpVersion; }
     void setPhpVersion(const std::optional<QString> &value) { set(m_phpVersion, value, "phpVersion"); }
     std::optional<QString> nodeVersion() const { return m_nodeVersion; }
@@ -112,15 +128,28 @@ public:
     {
         set(m_wordpressLinkedFoldersData, value, "wordpressLinkedFoldersData");
     }
+    // plugin only for the exact text "plugin"; theme otherwise.
+    WordPressLinkedFolderKind wordpressRepoKind() const;
+    // The linked folders: the stored JSON list when it holds any, else the single folder of the compact
+    // form (theme name and kind), else none.
+    QList<WordPressLinkedFolder> wordpressLinkedFolders() const;
+    // One folder at the repository root is kept in the compact form; anything else as JSON.
+    void setWordpressLinkedFolders(const QList<WordPressLinkedFolder> &folders);
     std::optional<QString> preferredPackageManager() const { return m_preferredPackageManager; }
     void setPreferredPackageManager(const std::optional<QString> &value)
     {
         set(m_preferredPackageManager, value, "preferredPackageManager");
     }
     std::optional<QString> preferredBundler() const { return m_preferredBundler; }
-    void setPreferredBundler(const std::optional<QString> &value) { set(m_preferredBundler, value, "preferredBundler"); }
+    void setPreferredBundler(const std::optional<QString> &value)
+    {
+        set(m_preferredBundler, value, "preferredBundler");
+    }
     std::optional<QString> preferredRuntime() const { return m_preferredRuntime; }
-    void setPreferredRuntime(const std::optional<QString> &value) { set(m_preferredRuntime, value, "preferredRuntime"); }
+    void setPreferredRuntime(const std::optional<QString> &value)
+    {
+        set(m_preferredRuntime, value, "preferredRuntime");
+    }
     std::optional<QString> preferredEditor() const { return m_preferredEditor; }
     void setPreferredEditor(const std::optional<QString> &value) { set(m_preferredEditor, value, "preferredEditor"); }
     bool isDraft() const { return m_isDraft; }
@@ -144,6 +173,12 @@ public:
     {
         set(m_draftWizardStateData, value, "draftWizardStateData");
     }
+    // The decoded values; absent when the bytes are absent or do not decode. Writing absent clears the
+    // bytes.
+    std::optional<BuildConfiguration> draftConfiguration() const;
+    void setDraftConfiguration(const std::optional<BuildConfiguration> &configuration);
+    std::optional<ProjectDraftState> draftWizardState() const;
+    void setDraftWizardState(const std::optional<ProjectDraftState> &state);
 
     std::optional<qint64> backupStorageQuotaBytes() const { return m_backupStorageQuotaBytes; }
     void setBackupStorageQuotaBytes(std::optional<qint64> value)
@@ -156,7 +191,10 @@ public:
         set(m_backupAutoScheduleTime, value, "backupAutoScheduleTime");
     }
     std::optional<qint64> backupRetentionDays() const { return m_backupRetentionDays; }
-    void setBackupRetentionDays(std::optional<qint64> value) { set(m_backupRetentionDays, value, "backupRetentionDays"); }
+    void setBackupRetentionDays(std::optional<qint64> value)
+    {
+        set(m_backupRetentionDays, value, "backupRetentionDays");
+    }
     std::optional<QString> backupFrequency() const { return m_backupFrequency; }
     void setBackupFrequency(const std::optional<QString> &value) { set(m_backupFrequency, value, "backupFrequency"); }
     // The stored frequency; daily when it is absent or names no case.
@@ -201,6 +239,7 @@ private:
     QDateTime m_updatedAt;
     ToOne<ProjectGroup> m_group;
     qint64 m_sortOrder = 0;
+    ToOne<Stack> m_stack;
     std::optional<QString> m_phpVersion;
     std::optional<QString> m_nodeVersion;
     std::optional<QString> m_databaseName;

@@ -1,6 +1,7 @@
 #include "models/ProjectEnvironment.h"
 
 #include "models/JsonList.h"
+#include "services/activity/ActivityService.h"
 
 #include <QCoreApplication>
 
@@ -21,48 +22,47 @@ ProjectEnvironment::ProjectEnvironment(const QString &name, const QString &displ
     , m_sshPort(22)
     , m_createdAt(QDateTime::currentDateTimeUtc())
     , m_updatedAt(m_createdAt)
-{
-}
+{ }
 
 const RecordSchema &ProjectEnvironment::entity()
 {
     using E = ProjectEnvironment;
     static const RecordSchema schema(QStringLiteral("ProjectEnvironment"), QStringLiteral("project_environments"),
-                                     [] { return new ProjectEnvironment; },
-                                     {
-                                         column("name", &E::m_name),
-                                         column("displayName", &E::m_displayName),
-                                         column("sortOrder", &E::m_sortOrder),
-                                         column("sshUser", &E::m_sshUser),
-                                         column("sshHost", &E::m_sshHost),
-                                         column("sshPort", &E::m_sshPort),
-                                         column("remotePath", &E::m_remotePath),
-                                         column("sshKeyPath", &E::m_sshKeyPath),
-                                         column("sshJumpHost", &E::m_sshJumpHost),
-                                         column("remoteDbHost", &E::m_remoteDbHost),
-                                         column("remoteDbName", &E::m_remoteDbName),
-                                         column("remoteDbUser", &E::m_remoteDbUser),
-                                         column("localDbHost", &E::m_localDbHost),
-                                         column("localDbName", &E::m_localDbName),
-                                         column("localDbUser", &E::m_localDbUser),
-                                         column("localUrl", &E::m_localUrl),
-                                         column("remoteUrl", &E::m_remoteUrl),
-                                         column("branch", &E::m_branch),
-                                         column("createBranchIfMissing", &E::m_createBranchIfMissing, QStringLiteral("0")),
-                                         column("gitRemoteUrl", &E::m_gitRemoteUrl),
-                                         column("lastDeployedAt", &E::m_lastDeployedAt),
-                                         column("lastDeployedSha", &E::m_lastDeployedSha),
-                                         column("lastDeployedBy", &E::m_lastDeployedBy),
-                                         column("autoDeploy", &E::m_autoDeploy, QStringLiteral("0")),
-                                         column("excludeFilesData", &E::m_excludeFilesData),
-                                         column("themeRepoPath", &E::m_themeRepoPath),
-                                         column("secretsData", &E::m_secretsData),
-                                         column("savedCommandsData", &E::m_savedCommandsData),
-                                         column("createdAt", &E::m_createdAt),
-                                         column("updatedAt", &E::m_updatedAt),
-                                         // Deleting a project deletes its environments.
-                                         reference("project", &E::m_project, DeleteRule::cascade),
-                                     });
+        [] { return new ProjectEnvironment; },
+        {
+            column("name", &E::m_name),
+            column("displayName", &E::m_displayName),
+            column("sortOrder", &E::m_sortOrder),
+            column("sshUser", &E::m_sshUser),
+            column("sshHost", &E::m_sshHost),
+            column("sshPort", &E::m_sshPort),
+            column("remotePath", &E::m_remotePath),
+            column("sshKeyPath", &E::m_sshKeyPath),
+            column("sshJumpHost", &E::m_sshJumpHost),
+            column("remoteDbHost", &E::m_remoteDbHost),
+            column("remoteDbName", &E::m_remoteDbName),
+            column("remoteDbUser", &E::m_remoteDbUser),
+            column("localDbHost", &E::m_localDbHost),
+            column("localDbName", &E::m_localDbName),
+            column("localDbUser", &E::m_localDbUser),
+            column("localUrl", &E::m_localUrl),
+            column("remoteUrl", &E::m_remoteUrl),
+            column("branch", &E::m_branch),
+            column("createBranchIfMissing", &E::m_createBranchIfMissing, QStringLiteral("0")),
+            column("gitRemoteUrl", &E::m_gitRemoteUrl),
+            column("lastDeployedAt", &E::m_lastDeployedAt),
+            column("lastDeployedSha", &E::m_lastDeployedSha),
+            column("lastDeployedBy", &E::m_lastDeployedBy),
+            column("autoDeploy", &E::m_autoDeploy, QStringLiteral("0")),
+            column("excludeFilesData", &E::m_excludeFilesData),
+            column("themeRepoPath", &E::m_themeRepoPath),
+            column("secretsData", &E::m_secretsData),
+            column("savedCommandsData", &E::m_savedCommandsData),
+            column("createdAt", &E::m_createdAt),
+            column("updatedAt", &E::m_updatedAt),
+            // Deleting a project deletes its environments.
+            reference("project", &E::m_project, DeleteRule::cascade),
+        });
     return schema;
 }
 
@@ -138,6 +138,79 @@ QList<SavedCommand> ProjectEnvironment::savedCommands() const
 void ProjectEnvironment::setSavedCommands(const QList<SavedCommand> &commands)
 {
     setSavedCommandsData(encodeJsonList(commands, [](const SavedCommand &command) { return command.toJson(); }));
+}
+
+QList<Secret> ProjectEnvironment::secrets(SecretAccess &access) const
+{
+    if (!m_secretsData)
+        return {};
+    const std::optional<QByteArray> opened = access.openSealed(*m_secretsData);
+    if (!opened)
+        return {};
+    return decodeJsonList<Secret>(opened, QStringLiteral("environment variables"), &Secret::fromJson);
+}
+
+bool ProjectEnvironment::secretsAreLocked(SecretAccess &access) const
+{
+    return m_secretsData && !access.canOpen(*m_secretsData);
+}
+
+std::expected<void, SecretError> ProjectEnvironment::setSecrets(const QList<Secret> &secrets, SecretAccess &access)
+{
+    // A list read as empty from locked data must never replace what it could not read.
+    if (secretsAreLocked(access))
+        return std::unexpected(SecretError { SecretError::Kind::keyUnavailable,
+            QStringLiteral("The stored variables are sealed with a key that is not "
+                           "available now; they were left unchanged.") });
+    auto sealed = access.seal(Secret::encodeList(secrets));
+    if (!sealed)
+        return std::unexpected(sealed.error());
+    set(m_secretsData, std::optional<QByteArray>(*sealed), "secretsData");
+    return {};
+}
+
+void ProjectEnvironment::loadPasswords(const KeychainService &keychain)
+{
+    if (passwordsLoaded)
+        return;
+    const QUuid environment = id();
+    if (auto value = keychain.getEnvironmentSecret(environment, KeychainService::sshSecretName))
+        sshPassword = value;
+    if (auto value = keychain.getEnvironmentSecret(environment, KeychainService::databaseSecretName))
+        remoteDbPassword = value;
+    if (auto value = keychain.getEnvironmentSecret(environment, KeychainService::localDatabaseSecretName))
+        localDbPassword = value;
+    passwordsLoaded = true;
+}
+
+bool ProjectEnvironment::savePasswords(const KeychainService &keychain) const
+{
+    const QList<std::pair<QString, std::optional<QString>>> passwords {
+        { KeychainService::sshSecretName, sshPassword },
+        { KeychainService::databaseSecretName, remoteDbPassword },
+        { KeychainService::localDatabaseSecretName, localDbPassword },
+    };
+    bool allDone = true;
+    for (const auto &[name, password] : passwords) {
+        const bool done = password && !password->isEmpty() ? keychain.setEnvironmentSecret(*password, id(), name)
+                                                           : keychain.deleteEnvironmentSecret(id(), name);
+        if (!done) {
+            allDone = false;
+            ActivityService::shared().log(QStringLiteral("Environments"),
+                QStringLiteral("The %1 password of %2 could not be saved in the keyring").arg(name, displayTitle()),
+                ActivityType::warning);
+        }
+    }
+    return allDone;
+}
+
+bool ProjectEnvironment::deletePasswords(const KeychainService &keychain) const
+{
+    bool allDone = true;
+    for (const QString &name : { KeychainService::sshSecretName, KeychainService::databaseSecretName,
+             KeychainService::localDatabaseSecretName })
+        allDone = keychain.deleteEnvironmentSecret(id(), name) && allDone;
+    return allDone;
 }
 
 QString title(ProjectEnvironment::ConfigurationStatus status)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "models/EnvironmentType.h"
+#include "models/KeychainService.h"
 #include "models/Project.h"
 #include "models/Record.h"
 #include "models/RecordSchema.h"
 #include "models/SavedCommand.h"
 #include "models/ToOne.h"
+#include "services/environments/Secret.h"
+#include "services/environments/SecretAccess.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <expected>
 #include <optional>
 
 namespace tessary {
@@ -82,10 +86,14 @@ public:
     bool autoDeploy() const { return m_autoDeploy; }
     void setAutoDeploy(bool value) { set(m_autoDeploy, value, "autoDeploy"); }
     std::optional<QByteArray> excludeFilesData() const { return m_excludeFilesData; }
-    void setExcludeFilesData(const std::optional<QByteArray> &value) { set(m_excludeFilesData, value, "excludeFilesData"); }
+    void setExcludeFilesData(const std::optional<QByteArray> &value)
+    {
+        set(m_excludeFilesData, value, "excludeFilesData");
+    }
     std::optional<QString> themeRepoPath() const { return m_themeRepoPath; }
     void setThemeRepoPath(const std::optional<QString> &value) { set(m_themeRepoPath, value, "themeRepoPath"); }
-    // The stored variables: sealed bytes, or plain JSON written before sealing existed.
+    // The stored variables: sealed bytes, or plain JSON written before sealing existed. Written only
+    // through setSecrets(), which seals.
     std::optional<QByteArray> secretsData() const { return m_secretsData; }
     std::optional<QByteArray> savedCommandsData() const { return m_savedCommandsData; }
     void setSavedCommandsData(const std::optional<QByteArray> &value)
@@ -116,6 +124,24 @@ public:
     void setExcludeFiles(const QStringList &paths);
     QList<SavedCommand> savedCommands() const;
     void setSavedCommands(const QList<SavedCommand> &commands);
+
+    // The environment's variables. Sealed data that cannot be opened with the key available now reads as
+    // empty and counts as locked.
+    QList<Secret> secrets(SecretAccess &access = SecretAccess::shared()) const;
+    bool secretsAreLocked(SecretAccess &access = SecretAccess::shared()) const;
+    // Seals the list and stores it. Refused, with the stored bytes left exactly as they were, while the
+    // stored variables are locked or when they cannot be sealed: nothing is ever stored in the clear.
+    std::expected<void, SecretError> setSecrets(
+        const QList<Secret> &secrets, SecretAccess &access = SecretAccess::shared());
+
+    // The three passwords live in the secret store under "env_" + name + "_" + id ("ssh", "database",
+    // "localdb"). loadPasswords reads them once per object; fields whose item is missing keep their value.
+    void loadPasswords(const KeychainService &keychain = KeychainService::shared());
+    // Stores each set password and removes the item of each absent or empty one. False when any of
+    // these failed (the failure is logged; an old password whose overwrite failed stays as it was).
+    bool savePasswords(const KeychainService &keychain = KeychainService::shared()) const;
+    // Removes the three items; false when any removal failed.
+    bool deletePasswords(const KeychainService &keychain = KeychainService::shared()) const;
 
     // In-memory only: never stored, changes not observed.
     std::optional<QString> sshPassword;

@@ -10,20 +10,19 @@ ProjectGroup::ProjectGroup(const QUuid &id, const QString &name, qint64 sortOrde
     , m_name(name)
     , m_sortOrder(sortOrder)
     , m_createdAt(createdAt)
-{
-}
+{ }
 
 const RecordSchema &ProjectGroup::entity()
 {
     static const RecordSchema schema(QStringLiteral("ProjectGroup"), QStringLiteral("project_groups"),
-                                     [] { return new ProjectGroup; },
-                                     {
-                                         column("name", &ProjectGroup::m_name),
-                                         column("icon", &ProjectGroup::m_icon),
-                                         column("color", &ProjectGroup::m_color),
-                                         column("sortOrder", &ProjectGroup::m_sortOrder),
-                                         column("createdAt", &ProjectGroup::m_createdAt),
-                                     });
+        [] { return new ProjectGroup; },
+        {
+            column("name", &ProjectGroup::m_name),
+            column("icon", &ProjectGroup::m_icon),
+            column("color", &ProjectGroup::m_color),
+            column("sortOrder", &ProjectGroup::m_sortOrder),
+            column("createdAt", &ProjectGroup::m_createdAt),
+        });
     return schema;
 }
 

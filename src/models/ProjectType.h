@@ -12,10 +12,10 @@ enum class ProjectType { laravel, tall, wordpress, staticSite };
 constexpr auto rawValueTable(ProjectType)
 {
     return std::to_array<RawValuePair<ProjectType>>({
-        {ProjectType::laravel, "Laravel"},
-        {ProjectType::tall, "TALL Stack"},
-        {ProjectType::wordpress, "WordPress"},
-        {ProjectType::staticSite, "Static Site"},
+        { ProjectType::laravel, "Laravel" },
+        { ProjectType::tall, "TALL Stack" },
+        { ProjectType::wordpress, "WordPress" },
+        { ProjectType::staticSite, "Static Site" },
     });
 }
 

@@ -7,8 +7,7 @@ namespace tessary {
 
 Record::Record(const QUuid &id)
     : m_id(id)
-{
-}
+{ }
 
 Record::~Record()
 {
@@ -30,10 +29,10 @@ QList<Record *> Record::relatedRecords(const RecordSchema &schema, const QString
 {
     if (!m_context || isDeleted())
         return {};
-    auto records = m_context->fetchRecords(schema, FetchDescriptor {Predicate::equal(column, m_id), {}, {}});
+    auto records = m_context->fetchRecords(schema, FetchDescriptor { Predicate::equal(column, m_id), {}, {} });
     if (!records) {
         qWarning("Reading the %s of a record failed: %s", qPrintable(schema.entityName()),
-                 qPrintable(records.error().detail));
+            qPrintable(records.error().detail));
         return {};
     }
     return *records;

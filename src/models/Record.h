@@ -61,8 +61,7 @@ protected:
     explicit Record(const QUuid &id = QUuid::createUuid());
 
     // The one way a stored field changes: nothing happens when the value is equal.
-    template<typename Field, typename Value>
-    bool set(Field &field, Value &&value, const char *property)
+    template <typename Field, typename Value> bool set(Field &field, Value &&value, const char *property)
     {
         if (field == value)
             return false;
@@ -73,8 +72,7 @@ protected:
 
     // The records of type T whose reference column `column` points to this record, in the store's
     // order: the inverse side of a relationship. Empty while this record is in no context.
-    template<typename T>
-    QList<T *> relatedRecords(const QString &column) const
+    template <typename T> QList<T *> relatedRecords(const QString &column) const
     {
         QList<T *> typed;
         for (Record *record : relatedRecords(T::entity(), column))

@@ -63,16 +63,13 @@ private:
 };
 
 // A stored field kept in `member`; `defaultSql` is the schema's declared default, if it has one.
-template<typename R, typename T>
-Column column(const char *name, T R::*member, QString defaultSql = {})
+template <typename R, typename T> Column column(const char *name, T R::*member, QString defaultSql = {})
 {
     Column c;
     c.name = QString::fromLatin1(name);
     c.type = ColumnCodec<T>::type;
     c.defaultSql = std::move(defaultSql);
-    c.read = [member](const Record &record) {
-        return ColumnCodec<T>::toSql(static_cast<const R &>(record).*member);
-    };
+    c.read = [member](const Record &record) { return ColumnCodec<T>::toSql(static_cast<const R &>(record).*member); };
     c.load = [member](Record &record, const QVariant &value) {
         static_cast<R &>(record).*member = ColumnCodec<T>::fromSql(value);
     };

@@ -9,37 +9,25 @@ namespace tessary {
 QJsonObject SavedCommand::toJson() const
 {
     QJsonObject object {
-        {QStringLiteral("id"), uuidText(id)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("command"), command},
+        { QStringLiteral("id"), uuidText(id) },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("command"), command },
     };
     if (notes)
         object.insert(QStringLiteral("notes"), *notes);
     return object;
 }
 
-std::optional<SavedCommand> SavedCommand::fromJson(const QJsonValue &value)
+std::expected<SavedCommand, JsonDecodeError> SavedCommand::fromJson(const QJsonObject &object)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue id = object.value(QStringLiteral("id"));
-    const QJsonValue name = object.value(QStringLiteral("name"));
-    const QJsonValue command = object.value(QStringLiteral("command"));
-    const QJsonValue notes = object.value(QStringLiteral("notes"));
-    if (!id.isString() || !name.isString() || !command.isString())
-        return std::nullopt;
-    if (!notes.isUndefined() && !notes.isNull() && !notes.isString())
-        return std::nullopt;
-    const auto uuid = uuidFromText(id.toString());
-    if (!uuid)
-        return std::nullopt;
+    JsonObjectReader reader(object, QStringLiteral("SavedCommand"));
     SavedCommand saved;
-    saved.id = *uuid;
-    saved.name = name.toString();
-    saved.command = command.toString();
-    if (notes.isString())
-        saved.notes = notes.toString();
+    saved.id = reader.uuid(QStringLiteral("id"));
+    saved.name = reader.string(QStringLiteral("name"));
+    saved.command = reader.string(QStringLiteral("command"));
+    saved.notes = reader.optionalString(QStringLiteral("notes"));
+    if (!reader.ok())
+        return std::unexpected(*reader.error());
     return saved;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/JsonReader.h"
+
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 #include <QUuid>
 
+#include <expected>
 #include <optional>
 
 namespace tessary {
@@ -21,9 +23,9 @@ struct SavedCommand
 
     // {"id": upper-case UUID, "name", "command", "notes" only when present}.
     QJsonObject toJson() const;
-    // Nothing when "id", "name" or "command" is missing or mistyped or "id" is not a UUID; "notes"
-    // absent or null gives no notes.
-    static std::optional<SavedCommand> fromJson(const QJsonValue &value);
+    // Fails when "id", "name" or "command" is missing or mistyped or "id" is not a UUID; "notes" absent
+    // or null gives no notes.
+    static std::expected<SavedCommand, JsonDecodeError> fromJson(const QJsonObject &object);
 };
 
 size_t qHash(const SavedCommand &command, size_t seed = 0);

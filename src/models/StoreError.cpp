@@ -12,8 +12,8 @@ QString StoreError::message() const
         text = QCoreApplication::translate("StoreError", "The project store could not be opened.");
         break;
     case Kind::tooNew:
-        text = QCoreApplication::translate("StoreError",
-                                           "The project store was written by a newer version of Tessary.");
+        text
+            = QCoreApplication::translate("StoreError", "The project store was written by a newer version of Tessary.");
         break;
     case Kind::migrationFailed:
         text = QCoreApplication::translate("StoreError", "The project store could not be upgraded.");

@@ -9,12 +9,12 @@ namespace tessary {
 struct StoreError
 {
     enum class Kind {
-        openFailed,     // the file could not be opened or set up
-        tooNew,         // the file was written by a newer version of the program
+        openFailed, // the file could not be opened or set up
+        tooNew, // the file was written by a newer version of the program
         migrationFailed,
-        queryFailed,    // a fetch failed
-        invalidQuery,   // a filter or sort names a column the record does not have
-        saveFailed,     // the transaction was rolled back; every change is still pending
+        queryFailed, // a fetch failed
+        invalidQuery, // a filter or sort names a column the record does not have
+        saveFailed, // the transaction was rolled back; every change is still pending
     };
 
     Kind kind = Kind::queryFailed;

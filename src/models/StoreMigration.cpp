@@ -5,8 +5,8 @@ namespace tessary {
 const QList<StoreMigration> &storeMigrations()
 {
     static const QList<StoreMigration> steps = {
-        {1, QStringLiteral("Projects, environments and groups"),
-         [](QSqlDatabase &) -> std::expected<void, StoreError> { return {}; }},
+        { 1, QStringLiteral("Projects, environments and groups"),
+            [](QSqlDatabase &) -> std::expected<void, StoreError> { return {}; } },
     };
     return steps;
 }

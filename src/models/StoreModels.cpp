@@ -3,6 +3,7 @@
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
 #include "models/ProjectGroup.h"
+#include "models/Stack.h"
 
 namespace tessary {
 
@@ -12,6 +13,7 @@ QList<const RecordSchema *> storeModels()
         &Project::entity(),
         &ProjectGroup::entity(),
         &ProjectEnvironment::entity(),
+        &Stack::entity(),
     };
 }
 

@@ -14,16 +14,14 @@ namespace tessary {
 // while the object is at hand, the object itself. Reading it through get() answers the held object
 // or looks the identity up in the owner's context, so a reference survives the target being
 // materialised later. Two references are equal when they name the same record.
-template<typename T>
-class ToOne
+template <typename T> class ToOne
 {
 public:
     ToOne() = default;
     explicit ToOne(T *target)
         : m_id(target ? std::optional<QUuid>(target->id()) : std::nullopt)
         , m_object(target)
-    {
-    }
+    { }
 
     std::optional<QUuid> id() const { return m_id; }
 
@@ -57,8 +55,7 @@ private:
     mutable QPointer<T> m_object;
 };
 
-template<typename T>
-struct ColumnCodec<ToOne<T>>
+template <typename T> struct ColumnCodec<ToOne<T>>
 {
     static constexpr SqlType type = SqlType::text;
     static QVariant toSql(const ToOne<T> &value) { return ColumnCodec<std::optional<QUuid>>::toSql(value.id()); }
@@ -70,15 +67,13 @@ struct ColumnCodec<ToOne<T>>
 
 // A relationship column: `member` points to a T, whose table the column references with `rule`
 // applied to this row when the T is deleted.
-template<typename R, typename T>
-Column reference(const char *name, ToOne<T> R::*member, DeleteRule rule)
+template <typename R, typename T> Column reference(const char *name, ToOne<T> R::*member, DeleteRule rule)
 {
     Column c = column(name, member);
     c.references = &T::entity;
     c.onDelete = rule;
-    c.related = [member](const Record &record) -> Record * {
-        return (static_cast<const R &>(record).*member).heldObject();
-    };
+    c.related
+        = [member](const Record &record) -> Record * { return (static_cast<const R &>(record).*member).heldObject(); };
     return c;
 }
 

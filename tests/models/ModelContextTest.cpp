@@ -42,7 +42,7 @@ TEST_P(ModelContextTest, ProjectWithEveryFieldSetRoundTrips)
     project->setRuntimeId(QStringLiteral("container"));
     project->setContainerPort(8080);
     project->setHostPort(18080);
-    project->setDevicePaths({{QStringLiteral("A"), QStringLiteral("/a")}, {QStringLiteral("B"), QString()}});
+    project->setDevicePaths({ { QStringLiteral("A"), QStringLiteral("/a") }, { QStringLiteral("B"), QString() } });
     project->setNotes(QStringLiteral("déjà vu \"quoted\""));
     project->setNotesRTF(QByteArray("{\\rtf1 x}"));
     project->setCreatedAt(at(1'600'000'000'123));
@@ -90,7 +90,8 @@ TEST_P(ModelContextTest, ProjectWithEveryFieldSetRoundTrips)
     EXPECT_EQ(read->runtimeId(), QStringLiteral("container"));
     EXPECT_EQ(read->containerPort(), 8080);
     EXPECT_EQ(read->hostPort(), 18080);
-    const QMap<QString, QString> paths {{QStringLiteral("A"), QStringLiteral("/a")}, {QStringLiteral("B"), QString()}};
+    const QMap<QString, QString> paths { { QStringLiteral("A"), QStringLiteral("/a") },
+        { QStringLiteral("B"), QString() } };
     EXPECT_EQ(read->devicePaths(), paths);
     EXPECT_EQ(read->notes(), QStringLiteral("déjà vu \"quoted\""));
     EXPECT_EQ(read->notesRTF(), QByteArray("{\\rtf1 x}"));
@@ -177,24 +178,25 @@ TEST_P(ModelContextTest, OneObjectPerStoredRow)
 
 TEST_P(ModelContextTest, FiltersSortsAndLimitsSeeUnsavedChanges)
 {
-    const QList<std::pair<qint64, bool>> rows {{5, false}, {1, true}, {3, false}, {2, false}};
+    const QList<std::pair<qint64, bool>> rows { { 5, false }, { 1, true }, { 3, false }, { 2, false } };
     QList<Project *> made;
     for (const auto &[order, draft] : rows) {
-        auto *project = new Project(QStringLiteral("p%1").arg(order), QString(), ProjectType::laravel, nullptr, draft);
+        auto *project
+            = new Project(QStringLiteral("p%1").arg(order), QString(), ProjectType::laravel, nullptr, nullptr, draft);
         project->setSortOrder(order);
         context->insert(project);
         made.append(project);
     }
     save();
 
-    const FetchDescriptor nonDraftsByOrder {Project::nonDraftPredicate(), {{QStringLiteral("sortOrder")}}, {}};
+    const FetchDescriptor nonDraftsByOrder { Project::nonDraftPredicate(), { { QStringLiteral("sortOrder") } }, {} };
     auto names = [&] {
         QStringList list;
         for (Project *project : fetchAll<Project>(nonDraftsByOrder))
             list.append(project->name());
         return list;
     };
-    EXPECT_EQ(names(), QStringList({"p2", "p3", "p5"}));
+    EXPECT_EQ(names(), QStringList({ "p2", "p3", "p5" }));
 
     // Unsaved: a new project, a changed sort order, a finished draft and a deletion.
     auto *fresh = new Project(QStringLiteral("new"), QString(), ProjectType::laravel);
@@ -203,9 +205,9 @@ TEST_P(ModelContextTest, FiltersSortsAndLimitsSeeUnsavedChanges)
     made.at(0)->setSortOrder(0); // p5 now first
     made.at(1)->setIsDraft(false);
     context->remove(made.at(2));
-    EXPECT_EQ(names(), QStringList({"p5", "p1", "p2", "new"}));
+    EXPECT_EQ(names(), QStringList({ "p5", "p1", "p2", "new" }));
 
-    const FetchDescriptor topTwo {Project::nonDraftPredicate(), {{QStringLiteral("sortOrder"), false}}, 2};
+    const FetchDescriptor topTwo { Project::nonDraftPredicate(), { { QStringLiteral("sortOrder"), false } }, 2 };
     auto top = fetchAll<Project>(topTwo);
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top.at(0), fresh);
@@ -222,7 +224,7 @@ TEST_P(ModelContextTest, DeletingAProjectDeletesItsEnvironments)
     auto *project = new Project(QStringLiteral("Site"), QString(), ProjectType::laravel);
     auto *other = new Project(QStringLiteral("Other"), QString(), ProjectType::laravel);
     QList<QPointer<ProjectEnvironment>> environments;
-    for (const char *name : {"local", "staging", "production"}) {
+    for (const char *name : { "local", "staging", "production" }) {
         auto *environment = new ProjectEnvironment(QString::fromLatin1(name), QString::fromLatin1(name), 0);
         environment->setProject(project);
         context->insert(environment);
@@ -324,7 +326,8 @@ TEST_P(ModelContextTest, AFailedSaveKeepsEveryChange)
     save();
     // A second row with the same identity already in the file makes the insert fail.
     auto *second = new Project(QStringLiteral("Second"), QString(), ProjectType::tall);
-    rawSql(QStringLiteral("INSERT INTO projects (id, name, type) VALUES ('%1', 'x', 'Laravel')").arg(uuidText(second->id())));
+    rawSql(QStringLiteral("INSERT INTO projects (id, name, type) VALUES ('%1', 'x', 'Laravel')")
+               .arg(uuidText(second->id())));
     first->setName(QStringLiteral("Renamed"));
     context->insert(second);
 
@@ -343,9 +346,9 @@ TEST_P(ModelContextTest, AFailedSaveKeepsEveryChange)
     EXPECT_FALSE(context->hasChanges());
     reopen();
     QStringList names;
-    for (Project *project : fetchAll<Project>({{}, {{QStringLiteral("name")}}, {}}))
+    for (Project *project : fetchAll<Project>({ {}, { { QStringLiteral("name") } }, {} }))
         names.append(project->name());
-    EXPECT_EQ(names, QStringList({"Renamed", "Second"}));
+    EXPECT_EQ(names, QStringList({ "Renamed", "Second" }));
 }
 
 TEST_P(ModelContextTest, ChangesAreSignalled)
@@ -367,21 +370,22 @@ TEST_P(ModelContextTest, ChangesAreSignalled)
     QStringList entities;
     for (const auto &arguments : typeChanges)
         entities.append(arguments.at(0).toString());
-    EXPECT_EQ(entities, QStringList({"ProjectGroup", "ProjectGroup", "ProjectGroup", "ProjectGroup"}));
+    EXPECT_EQ(entities, QStringList({ "ProjectGroup", "ProjectGroup", "ProjectGroup", "ProjectGroup" }));
     EXPECT_EQ(saves.count(), 2);
 }
 
 TEST_P(ModelContextTest, QueriesNamingUnknownPropertiesAreRefused)
 {
-    auto filtered = context->fetch<Project>({Predicate::equal(QStringLiteral("name\" OR 1=1 --"), 1), {}, {}});
+    auto filtered = context->fetch<Project>({ Predicate::equal(QStringLiteral("name\" OR 1=1 --"), 1), {}, {} });
     ASSERT_FALSE(filtered.has_value());
     EXPECT_EQ(filtered.error().kind, StoreError::Kind::invalidQuery);
-    auto sorted = context->fetch<Project>({{}, {{QStringLiteral("nope")}}, {}});
+    auto sorted = context->fetch<Project>({ {}, { { QStringLiteral("nope") } }, {} });
     ASSERT_FALSE(sorted.has_value());
     EXPECT_EQ(sorted.error().kind, StoreError::Kind::invalidQuery);
     // Values are bound, never pasted: a value full of quotes simply matches nothing.
-    EXPECT_TRUE(fetchAll<Project>({Predicate::equal(QStringLiteral("name"), QStringLiteral("' OR 1=1 --")), {}, {}})
-                    .isEmpty());
+    EXPECT_TRUE(fetchAll<Project>(
+        { Predicate::equal(QStringLiteral("name"), QStringLiteral("' OR 1=1 --")), {},
+            {} }).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ModelContextTest, testing::Bool(), tessary::test::storeKindName);
@@ -396,8 +400,7 @@ struct StoreFileTest : testing::Test
     QString storePath() const { return folder.filePath(QStringLiteral("default.store")); }
 
     // A second, plain connection to the file, as another tool would open it.
-    template<typename Body>
-    void withRawConnection(Body body)
+    template <typename Body> void withRawConnection(Body body)
     {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
@@ -433,7 +436,8 @@ TEST_F(StoreFileTest, RefusesAStoreWrittenByANewerVersion)
     ASSERT_TRUE(ModelContext::open(folder.path()).has_value());
     withRawConnection([&](QSqlDatabase &db) {
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE schema_version SET version = %1").arg(currentStoreSchemaVersion() + 1)));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("UPDATE schema_version SET version = %1").arg(currentStoreSchemaVersion() + 1)));
     });
     auto reopened = ModelContext::open(folder.path());
     ASSERT_FALSE(reopened.has_value());
@@ -447,9 +451,10 @@ TEST_F(StoreFileTest, AddsColumnsAnOlderStoreLacks)
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)")));
         ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO schema_version VALUES (1)")));
-        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE projects (id TEXT PRIMARY KEY NOT NULL, name TEXT, type TEXT)")));
-        ASSERT_TRUE(query.exec(
-            QStringLiteral("INSERT INTO projects VALUES ('6F9619FF-8B86-D011-B42D-00C04FC964FF', 'Old', 'TALL Stack')")));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("CREATE TABLE projects (id TEXT PRIMARY KEY NOT NULL, name TEXT, type TEXT)")));
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "INSERT INTO projects VALUES ('6F9619FF-8B86-D011-B42D-00C04FC964FF', 'Old', 'TALL Stack')")));
     });
     auto context = ModelContext::open(folder.path());
     ASSERT_TRUE(context.has_value()) << qPrintable(context.error().message());
@@ -464,4 +469,28 @@ TEST_F(StoreFileTest, AddsColumnsAnOlderStoreLacks)
     EXPECT_EQ(old->backupFrequency(), std::nullopt);
     old->setBackupFrequency(QStringLiteral("hourly"));
     EXPECT_TRUE((*context)->save().has_value());
+}
+
+TEST_P(ModelContextTest, AProjectKeepsItsStackUntilTheStackIsDeleted)
+{
+    Stack::Definition definition;
+    definition.name = QStringLiteral("Laravel API");
+    auto *stack = new Stack(definition);
+    auto *project = new Project(QStringLiteral("api"), QString(), ProjectType::laravel, nullptr, stack);
+    const QUuid id = project->id();
+    context->insert(project);
+    EXPECT_EQ(stack->modelContext(), context.get());
+    save();
+    reopen();
+
+    Project *read = context->find<Project>(id);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->stack(), nullptr);
+    EXPECT_EQ(read->stack()->name(), QStringLiteral("Laravel API"));
+    context->remove(read->stack());
+    save();
+    EXPECT_EQ(read->stack(), nullptr);
+    reopen();
+    ASSERT_NE(context->find<Project>(id), nullptr) << "deleting a stack leaves its projects";
+    EXPECT_EQ(context->find<Project>(id)->stack(), nullptr);
 }

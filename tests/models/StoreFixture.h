@@ -45,8 +45,7 @@ struct StoreFixture : testing::TestWithParam<bool>
         ASSERT_TRUE(saved.has_value()) << qPrintable(saved.error().message());
     }
 
-    template<typename T>
-    QList<T *> fetchAll(const FetchDescriptor &descriptor = {})
+    template <typename T> QList<T *> fetchAll(const FetchDescriptor &descriptor = {})
     {
         auto records = context->fetch<T>(descriptor);
         EXPECT_TRUE(records.has_value()) << (records ? "" : qPrintable(records.error().message()));

@@ -5,6 +5,8 @@
 #include "platform/AppPaths.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
+#include "services/activity/ActivityEventStore.h"
+#include "services/activity/SystemNotifier.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +57,7 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
     , m_systemLog(options.systemLog ? options.systemLog : &SystemLog::standard())
     , m_dataFolder(options.dataFolder)
     , m_writesToDisk(options.writesToDisk.value_or(!isRunningTestsOrPreviews()))
+    , m_systemNotifier(options.systemNotifier)
 {
     m_persistenceQueue.setMaxThreadCount(1);
     m_persistenceQueue.setObjectName(QStringLiteral("com.veldmark.Tessary.activity-persistence"));
@@ -63,7 +66,15 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
     if (m_dataFolder.isEmpty())
         m_dataFolder = AppPaths::dataFolder();
 
-    // The persisted activity record is loaded here, before the diagnostics move aside.
+    // The activity record is read even when nothing is written, so test and preview runs see it.
+    const QString eventsFolder = options.dataFolder.isEmpty() ? AppPaths::dataFolder() : options.dataFolder;
+    m_eventStore = std::make_unique<ActivityEventStore>(*this, eventsFolder + QStringLiteral("/activity-events.json"),
+                                                        m_writesToDisk);
+    connect(m_eventStore.get(), &ActivityEventStore::eventsChanged, this, &ActivityService::eventsChanged);
+    connect(m_eventStore.get(), &ActivityEventStore::archivedEventsChanged, this,
+            &ActivityService::archivedEventsChanged);
+    connect(m_eventStore.get(), &ActivityEventStore::seenBackupFailureIDsChanged, this,
+            &ActivityService::seenBackupFailureIDsChanged);
 
     if (m_writesToDisk)
         rotateDiagnostics();
@@ -73,6 +84,7 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
 
 ActivityService::~ActivityService()
 {
+    m_eventStore->flush();
     m_persistenceQueue.waitForDone();
 }
 
@@ -239,6 +251,86 @@ void ActivityService::rotateDiagnostics()
 {
     QFile::remove(previousDiagnosticsPath());
     QFile::rename(recentDiagnosticsPath(), previousDiagnosticsPath());
+}
+
+// ---- Activity events ---------------------------------------------------------------------------
+
+void ActivityService::record(ActivityEventKind kind, const std::optional<QUuid> &projectId,
+                             const std::optional<QString> &projectName, const std::optional<QString> &detail,
+                             const std::optional<QUuid> &relatedID)
+{
+    const ActivityEvent event = m_eventStore->insert(kind, projectId, projectName, detail, relatedID);
+    QString message = title(kind);
+    if (detail)
+        message += QStringLiteral(" \u2014 ") + *detail;
+    log(projectName.value_or(QStringLiteral("Workspace")), message, ActivityEventStore::logLevel(kind));
+    m_eventStore->persist();
+    (m_systemNotifier ? *m_systemNotifier : SystemNotifier::shared()).notify(event);
+}
+
+void ActivityService::persist()
+{
+    m_eventStore->persist();
+}
+
+const QList<ActivityEvent> &ActivityService::events() const
+{
+    return m_eventStore->events();
+}
+
+const QList<ActivityEvent> &ActivityService::archivedEvents() const
+{
+    return m_eventStore->archivedEvents();
+}
+
+const QSet<QUuid> &ActivityService::seenBackupFailureIDs() const
+{
+    return m_eventStore->seenBackupFailureIDs();
+}
+
+QString ActivityService::activityEventsPath() const
+{
+    return m_eventStore->filePath();
+}
+
+ActivityEventStore &ActivityService::eventStore()
+{
+    return *m_eventStore;
+}
+
+QList<ActivityEvent> ActivityService::eventsForProject(const QUuid &projectId, int limit, bool all) const
+{
+    return m_eventStore->eventsForProject(projectId, limit, all);
+}
+
+void ActivityService::markBackupFailuresSeen()
+{
+    m_eventStore->markBackupFailuresSeen();
+}
+
+void ActivityService::archiveEvents()
+{
+    m_eventStore->archiveEvents();
+}
+
+void ActivityService::restoreArchivedEvent(const QUuid &eventId)
+{
+    m_eventStore->restoreArchivedEvent(eventId);
+}
+
+void ActivityService::restoreAllArchivedEvents()
+{
+    m_eventStore->restoreAllArchivedEvents();
+}
+
+void ActivityService::deleteArchivedEvent(const QUuid &eventId)
+{
+    m_eventStore->deleteArchivedEvent(eventId);
+}
+
+void ActivityService::clearArchive()
+{
+    m_eventStore->clearArchive();
 }
 
 // ---- Persistence queue -------------------------------------------------------------------------

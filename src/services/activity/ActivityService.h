@@ -1,21 +1,26 @@
 #pragma once
 
 #include "services/activity/ActivityEntry.h"
+#include "services/activity/ActivityEvent.h"
 #include "services/activity/ActivityType.h"
 
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tessary {
 
+class ActivityEventStore;
 class SystemLog;
+class SystemNotifier;
 class UserDefaults;
 
 // The program-wide log (and, beside it, the activity record). One shared instance on the GUI thread;
@@ -35,6 +40,9 @@ public:
         QString dataFolder;
         // Whether diagnostics are written at all; off under tests and previews when not given.
         std::optional<bool> writesToDisk;
+        // Where recorded events go on to become system notifications; SystemNotifier::shared()
+        // when not given.
+        SystemNotifier *systemNotifier = nullptr;
     };
 
     explicit ActivityService(const Options &options, QObject *parent = nullptr);
@@ -83,6 +91,37 @@ public:
     // Queues an atomic write of the text to the file (0600) on the persistence queue.
     void writeDiagnosticsFile(const QString &path, const QString &text);
 
+    // ---- Activity events -----------------------------------------------------------------------
+
+    static constexpr int maxEvents = 1000;
+    static constexpr int maxArchivedEvents = 2000;
+
+    // Records an event: kept first in the live list, logged under the project's name (or
+    // "Workspace"), written to "activity-events.json" and handed to the system notifier.
+    void record(ActivityEventKind kind, const std::optional<QUuid> &projectId = std::nullopt,
+                const std::optional<QString> &projectName = std::nullopt,
+                const std::optional<QString> &detail = std::nullopt,
+                const std::optional<QUuid> &relatedID = std::nullopt);
+    // Schedules a write of the whole activity record.
+    void persist();
+
+    // Newest first, at most 1000.
+    const QList<ActivityEvent> &events() const;
+    // Most recently archived first, at most 2000.
+    const QList<ActivityEvent> &archivedEvents() const;
+    const QSet<QUuid> &seenBackupFailureIDs() const;
+    QString activityEventsPath() const;
+    ActivityEventStore &eventStore();
+
+    // One project's live events, newest first: all of them, or at most `limit`.
+    QList<ActivityEvent> eventsForProject(const QUuid &projectId, int limit, bool all) const;
+    void markBackupFailuresSeen();
+    void archiveEvents();
+    void restoreArchivedEvent(const QUuid &eventId);
+    void restoreAllArchivedEvents();
+    void deleteArchivedEvent(const QUuid &eventId);
+    void clearArchive();
+
     // ---- Persistence queue -------------------------------------------------------------------
 
     // The one serial queue for the activity files: writes run one at a time, in the order queued,
@@ -93,6 +132,9 @@ public:
 
 Q_SIGNALS:
     void entriesChanged();
+    void eventsChanged();
+    void archivedEventsChanged();
+    void seenBackupFailureIDsChanged();
 
 private:
     void recordLine(const QString &category, const QString &message, ActivityType level);
@@ -112,6 +154,10 @@ private:
     QElapsedTimer m_lastLineAt;
 
     QThreadPool m_persistenceQueue;
+
+    // Activity events; after the queue, so it is gone before the queue is.
+    SystemNotifier *m_systemNotifier;
+    std::unique_ptr<ActivityEventStore> m_eventStore;
 };
 
 } // namespace tessary

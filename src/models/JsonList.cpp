@@ -1,0 +1,25 @@
+#include "models/JsonList.h"
+
+#include "services/activity/ActivityService.h"
+
+namespace tessary {
+
+namespace detail {
+
+void logUnreadableList(const QString &listName, const QString &reason)
+{
+    ActivityService::shared().log(QStringLiteral("Store"),
+        QStringLiteral("The stored %1 could not be read and count as empty: %2").arg(listName, reason),
+        ActivityType::warning);
+}
+
+void logSkippedListEntry(const QString &listName, qsizetype index, const QString &reason)
+{
+    ActivityService::shared().log(QStringLiteral("Store"),
+        QStringLiteral("Entry %1 of the stored %2 was skipped: %3").arg(QString::number(index + 1), listName, reason),
+        ActivityType::warning);
+}
+
+} // namespace detail
+
+} // namespace tessary

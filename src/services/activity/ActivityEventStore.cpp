@@ -1,0 +1,537 @@
+#include "services/activity/ActivityEventStore.h"
+
+#include "core/UuidText.h"
+#include "platform/AppPaths.h"
+#include "services/activity/ActivityService.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tessary {
+
+namespace {
+
+const QString logCategory = QStringLiteral("Main UI");
+
+constexpr int coalescingDelayMs = 50;
+
+// ---- The file's text ---------------------------------------------------------------------------
+// Written by hand so the keys come in their documented order (QJsonObject sorts them) and a write
+// of the whole record stays cheap.
+
+void appendString(QByteArray &out, const QString &text)
+{
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        default:
+            if (byte < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out.append("\\u00");
+                out.append(hex[byte >> 4]);
+                out.append(hex[byte & 0xF]);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
+void appendKey(QByteArray &out, const char *key)
+{
+    out.append('"');
+    out.append(key);
+    out.append("\":");
+}
+
+void appendEvent(QByteArray &out, const ActivityEvent &event)
+{
+    out.append('{');
+    appendKey(out, "id");
+    appendString(out, uuidText(event.id));
+    out.append(',');
+    appendKey(out, "timestamp");
+    out.append(QByteArray::number(referenceDateSeconds(event.timestamp), 'g', QLocale::FloatingPointShortest));
+    if (event.projectId) {
+        out.append(',');
+        appendKey(out, "projectId");
+        appendString(out, uuidText(*event.projectId));
+    }
+    if (event.projectName) {
+        out.append(',');
+        appendKey(out, "projectName");
+        appendString(out, *event.projectName);
+    }
+    out.append(',');
+    appendKey(out, "kind");
+    appendString(out, rawValue(event.kind));
+    if (event.detail) {
+        out.append(',');
+        appendKey(out, "detail");
+        appendString(out, *event.detail);
+    }
+    if (event.relatedID) {
+        out.append(',');
+        appendKey(out, "relatedID");
+        appendString(out, uuidText(*event.relatedID));
+    }
+    out.append('}');
+}
+
+void appendEvents(QByteArray &out, const QList<ActivityEvent> &events)
+{
+    out.append('[');
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        appendEvent(out, events.at(i));
+    }
+    out.append(']');
+}
+
+// Reads one list of the file element by element, keeping what can be read.
+template <typename T, typename DecodeOne>
+QList<T> decodeList(
+    const QJsonObject &root, const QString &key, ActivityEventStore::Decoded &result, DecodeOne decodeOne)
+{
+    QList<T> items;
+    const QJsonValue value = root.value(key);
+    if (value.isUndefined() || value.isNull())
+        return items;
+    if (!value.isArray()) {
+        result.unreadable = true;
+        result.problems.append(QStringLiteral("\"%1\" is not a list").arg(key));
+        return items;
+    }
+    const QJsonArray array = value.toArray();
+    items.reserve(array.size());
+    int damaged = 0;
+    QString firstProblem;
+    for (const QJsonValue &element : array) {
+        QString problem;
+        if (std::optional<T> item = decodeOne(element, problem)) {
+            items.append(std::move(*item));
+        } else {
+            if (damaged++ == 0)
+                firstProblem = problem;
+        }
+    }
+    if (damaged > 0) {
+        result.damagedElements += damaged;
+        result.problems.append(QStringLiteral("%1 damaged in \"%2\" (first: %3)").arg(damaged).arg(key, firstProblem));
+    }
+    return items;
+}
+
+std::optional<ActivityEvent> decodeEvent(const QJsonValue &value, QString &problem)
+{
+    if (!value.isObject()) {
+        problem = QStringLiteral("an element is not an object");
+        return std::nullopt;
+    }
+    auto event = ActivityEvent::fromJson(value.toObject());
+    if (!event) {
+        problem = event.error().message();
+        return std::nullopt;
+    }
+    return *event;
+}
+
+std::optional<QUuid> decodeIdentifier(const QJsonValue &value, QString &problem)
+{
+    std::optional<QUuid> id = value.isString() ? uuidFromText(value.toString()) : std::nullopt;
+    if (!id)
+        problem = QStringLiteral("an element is not a UUID");
+    return id;
+}
+
+// Events newest first; events of the same time keep their order.
+QList<ActivityEvent> sortedByTime(const QList<ActivityEvent> &events)
+{
+    QList<ActivityEvent> sorted = events;
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const ActivityEvent &a, const ActivityEvent &b) { return a.timestamp > b.timestamp; });
+    return sorted;
+}
+
+} // namespace
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+// Shared with the queued writes, so a write never reaches back into a store that is gone. Holds at
+// most one snapshot: a newer one replaces an older one that was not written yet.
+struct ActivityEventStore::Writer
+{
+    QString filePath;
+    ActivityService *service = nullptr;
+
+    QMutex mutex;
+    std::optional<Snapshot> pending;
+    bool queued = false;
+    // The file on disk held more than could be read: it is kept aside before it is first replaced.
+    bool keepAsideFirst = false;
+    bool reportedKeepAsideFailure = false;
+    int writesCompleted = 0;
+
+    void writeNext();
+    bool keepAside();
+};
+
+void ActivityEventStore::Writer::writeNext()
+{
+    Snapshot snapshot;
+    {
+        QMutexLocker lock(&mutex);
+        queued = false;
+        if (!pending)
+            return;
+        snapshot = std::move(*pending);
+        pending.reset();
+    }
+    if (!AppPaths::ensurePrivateFolder(QFileInfo(filePath).absolutePath()))
+        return;
+    if (keepAsideFirst && !keepAside())
+        return;
+    // A failed write leaves the old file whole; the next change writes everything again.
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(encode(snapshot));
+    if (file.commit()) {
+        QMutexLocker lock(&mutex);
+        ++writesCompleted;
+    }
+}
+
+bool ActivityEventStore::Writer::keepAside()
+{
+    const QFileInfo info(filePath);
+    if (!info.exists()) {
+        keepAsideFirst = false;
+        return true;
+    }
+    const QString aside = info.absolutePath() + QStringLiteral("/activity-events.damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".json");
+    if (QFile::exists(aside) || QFile::copy(filePath, aside)) {
+        keepAsideFirst = false;
+        service->log(logCategory, QStringLiteral("The unreadable activity record was kept as %1").arg(aside),
+            ActivityType::warning);
+        return true;
+    }
+    if (!reportedKeepAsideFailure) {
+        reportedKeepAsideFailure = true;
+        service->log(logCategory,
+            QStringLiteral("The activity record could not be kept aside, so it is not replaced: %1").arg(filePath),
+            ActivityType::error);
+    }
+    return false;
+}
+
+// ---- The store ---------------------------------------------------------------------------------
+
+ActivityEventStore::ActivityEventStore(ActivityService &service, const QString &filePath, bool writesToDisk)
+    : m_service(service)
+    , m_writesToDisk(writesToDisk)
+    , m_writer(std::make_shared<Writer>())
+{
+    m_writer->filePath = filePath;
+    m_writer->service = &service;
+    load();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            flush();
+            m_service.waitForPersistence();
+        });
+}
+
+ActivityEventStore::~ActivityEventStore()
+{
+    flush();
+}
+
+QString ActivityEventStore::filePath() const
+{
+    return m_writer->filePath;
+}
+
+const QList<ActivityEvent> &ActivityEventStore::events() const
+{
+    return m_events;
+}
+
+const QList<ActivityEvent> &ActivityEventStore::archivedEvents() const
+{
+    return m_archivedEvents;
+}
+
+const QSet<QUuid> &ActivityEventStore::seenBackupFailureIDs() const
+{
+    return m_seenBackupFailureIDs;
+}
+
+void ActivityEventStore::load()
+{
+    QFile file(m_writer->filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_writer->keepAsideFirst = true;
+        m_service.log(logCategory, QStringLiteral("The activity record could not be read: %1").arg(file.errorString()),
+            ActivityType::error);
+        return;
+    }
+    const Decoded decoded = decode(file.readAll());
+    if (decoded.unreadable || decoded.damagedElements > 0) {
+        m_writer->keepAsideFirst = true;
+        m_service.log(logCategory,
+            QStringLiteral("Parts of the activity record could not be read: %1")
+                .arg(decoded.problems.join(QStringLiteral("; "))),
+            ActivityType::warning);
+    }
+    m_events = decoded.snapshot.events.mid(0, maxEvents);
+    m_seenBackupFailureIDs
+        = QSet<QUuid>(decoded.snapshot.seenBackupFailureIDs.cbegin(), decoded.snapshot.seenBackupFailureIDs.cend());
+    m_archivedEvents = decoded.snapshot.archivedEvents.mid(0, maxArchivedEvents);
+}
+
+QByteArray ActivityEventStore::encode(const Snapshot &snapshot)
+{
+    QByteArray out;
+    out.reserve(64 + (snapshot.events.size() + snapshot.archivedEvents.size()) * 200
+        + snapshot.seenBackupFailureIDs.size() * 40);
+    out.append('{');
+    appendKey(out, "events");
+    appendEvents(out, snapshot.events);
+    out.append(',');
+    appendKey(out, "seenBackupFailureIDs");
+    out.append('[');
+    for (qsizetype i = 0; i < snapshot.seenBackupFailureIDs.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        appendString(out, uuidText(snapshot.seenBackupFailureIDs.at(i)));
+    }
+    out.append(']');
+    out.append(',');
+    appendKey(out, "archived");
+    appendEvents(out, snapshot.archivedEvents);
+    out.append('}');
+    return out;
+}
+
+ActivityEventStore::Decoded ActivityEventStore::decode(const QByteArray &bytes)
+{
+    Decoded result;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        result.unreadable = true;
+        result.problems.append(
+            error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object"));
+        return result;
+    }
+    const QJsonObject root = document.object();
+    result.snapshot.events = decodeList<ActivityEvent>(root, QStringLiteral("events"), result, decodeEvent);
+    result.snapshot.seenBackupFailureIDs
+        = decodeList<QUuid>(root, QStringLiteral("seenBackupFailureIDs"), result, decodeIdentifier);
+    result.snapshot.archivedEvents = decodeList<ActivityEvent>(root, QStringLiteral("archived"), result, decodeEvent);
+    return result;
+}
+
+ActivityEvent ActivityEventStore::insert(ActivityEventKind kind, const std::optional<QUuid> &projectId,
+    const std::optional<QString> &projectName, const std::optional<QString> &detail,
+    const std::optional<QUuid> &relatedID)
+{
+    const ActivityEvent event { QUuid::createUuid(), QDateTime::currentDateTimeUtc(), projectId, projectName, kind,
+        detail, relatedID };
+    m_events.prepend(event);
+    if (m_events.size() > maxEvents)
+        m_events.resize(maxEvents);
+    Q_EMIT eventsChanged();
+    return event;
+}
+
+void ActivityEventStore::persist()
+{
+    if (!m_writesToDisk || m_snapshotScheduled)
+        return;
+    // The snapshot is taken a moment later, so a burst of changes is written a few times with its
+    // latest state instead of once per change. flush() and quitting take it at once.
+    m_snapshotScheduled = true;
+    QTimer::singleShot(coalescingDelayMs, this, &ActivityEventStore::takeSnapshot);
+}
+
+void ActivityEventStore::flush()
+{
+    if (m_snapshotScheduled)
+        takeSnapshot();
+}
+
+int ActivityEventStore::writesCompleted() const
+{
+    QMutexLocker lock(&m_writer->mutex);
+    return m_writer->writesCompleted;
+}
+
+void ActivityEventStore::takeSnapshot()
+{
+    if (!m_snapshotScheduled)
+        return;
+    m_snapshotScheduled = false;
+    Snapshot snapshot { m_events, QList<QUuid>(m_seenBackupFailureIDs.cbegin(), m_seenBackupFailureIDs.cend()),
+        m_archivedEvents };
+    QMutexLocker lock(&m_writer->mutex);
+    m_writer->pending = std::move(snapshot);
+    if (m_writer->queued)
+        return;
+    m_writer->queued = true;
+    m_service.enqueuePersistence([writer = m_writer] { writer->writeNext(); });
+}
+
+QList<ActivityEvent> ActivityEventStore::eventsForProject(const QUuid &projectId, int limit, bool all) const
+{
+    QList<ActivityEvent> found;
+    const qsizetype wanted = all ? m_events.size() : std::max(0, limit);
+    for (const ActivityEvent &event : m_events) {
+        if (found.size() >= wanted)
+            break;
+        if (event.projectId == projectId)
+            found.append(event);
+    }
+    return found;
+}
+
+void ActivityEventStore::markBackupFailuresSeen()
+{
+    const qsizetype before = m_seenBackupFailureIDs.size();
+    for (const ActivityEvent &event : std::as_const(m_events))
+        if (event.kind == ActivityEventKind::backupFailed)
+            m_seenBackupFailureIDs.insert(event.id);
+    if (m_seenBackupFailureIDs.size() == before)
+        return;
+    Q_EMIT seenBackupFailureIDsChanged();
+    persist();
+}
+
+void ActivityEventStore::archiveEvents()
+{
+    if (m_events.isEmpty())
+        return;
+    m_archivedEvents = m_events + m_archivedEvents;
+    m_events.clear();
+    if (m_archivedEvents.size() > maxArchivedEvents)
+        m_archivedEvents.resize(maxArchivedEvents);
+    Q_EMIT eventsChanged();
+    Q_EMIT archivedEventsChanged();
+    persist();
+}
+
+QList<ActivityEvent> ActivityEventStore::mergeIntoLive(const QList<ActivityEvent> &restored)
+{
+    const QList<ActivityEvent> merged = sortedByTime(m_events + restored);
+    m_events = merged.mid(0, maxEvents);
+    return merged.mid(maxEvents);
+}
+
+void ActivityEventStore::restoreArchivedEvent(const QUuid &eventId)
+{
+    const auto found = std::find_if(m_archivedEvents.cbegin(), m_archivedEvents.cend(),
+        [&](const ActivityEvent &event) { return event.id == eventId; });
+    if (found == m_archivedEvents.cend())
+        return;
+    const qsizetype index = found - m_archivedEvents.cbegin();
+    const ActivityEvent restored = *found;
+
+    // Restoring never loses an event: one older than the newest live events stays archived.
+    if (m_events.size() >= maxEvents) {
+        const qsizetype newer = std::count_if(m_events.cbegin(), m_events.cend(),
+            [&](const ActivityEvent &event) { return !(restored.timestamp > event.timestamp); });
+        if (newer >= maxEvents)
+            return;
+    }
+    m_archivedEvents.removeAt(index);
+    const QList<ActivityEvent> pushedOut = mergeIntoLive({ restored });
+    // A live event pushed past the limit by the restored one moves to the archive.
+    m_archivedEvents = pushedOut + m_archivedEvents;
+    Q_EMIT eventsChanged();
+    Q_EMIT archivedEventsChanged();
+    persist();
+}
+
+void ActivityEventStore::restoreAllArchivedEvents()
+{
+    if (m_archivedEvents.isEmpty())
+        return;
+    // What does not fit among the newest live events stays in the archive.
+    m_archivedEvents = mergeIntoLive(m_archivedEvents);
+    Q_EMIT eventsChanged();
+    Q_EMIT archivedEventsChanged();
+    persist();
+}
+
+void ActivityEventStore::deleteArchivedEvent(const QUuid &eventId)
+{
+    if (m_archivedEvents.removeIf([&](const ActivityEvent &event) { return event.id == eventId; }) == 0)
+        return;
+    Q_EMIT archivedEventsChanged();
+    persist();
+}
+
+void ActivityEventStore::clearArchive()
+{
+    if (m_archivedEvents.isEmpty())
+        return;
+    m_archivedEvents.clear();
+    Q_EMIT archivedEventsChanged();
+    persist();
+}
+
+ActivityType ActivityEventStore::logLevel(ActivityEventKind kind)
+{
+    using K = ActivityEventKind;
+    switch (kind) {
+    case K::projectStopped:
+    case K::databaseMigrated:
+    case K::productionDatabasePulled:
+    case K::agentRunStarted:
+        return ActivityType::info;
+    case K::projectStartFailed:
+    case K::projectStopFailed:
+    case K::backupFailed:
+    case K::agentRunFailed:
+        return ActivityType::error;
+    default:
+        return ActivityType::success;
+    }
+}
+
+} // namespace tessary

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "services/activity/ActivityEvent.h"
+#include "services/activity/ActivityType.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace tessary {
+
+class ActivityService;
+
+// The persistent activity record kept by ActivityService: the live events, the archive and the
+// backup failures the user has seen, carried across runs in "activity-events.json". Main thread
+// only; the file is written off the GUI thread, a burst of changes coalescing into a few writes of
+// the newest state.
+class ActivityEventStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxEvents = 1000;
+    static constexpr int maxArchivedEvents = 2000;
+
+    // The three collections as the file holds them.
+    struct Snapshot
+    {
+        QList<ActivityEvent> events;
+        QList<QUuid> seenBackupFailureIDs;
+        QList<ActivityEvent> archivedEvents;
+    };
+
+    // What a file gave back: the collections, and how much of it could not be read.
+    struct Decoded
+    {
+        Snapshot snapshot;
+        int damagedElements = 0;
+        bool unreadable = false;
+        QStringList problems;
+    };
+
+    // Reads the file at once. Writes happen only when `writesToDisk` is on; they go through the
+    // service's persistence queue and problems are logged through the service.
+    ActivityEventStore(ActivityService &service, const QString &filePath, bool writesToDisk);
+    ~ActivityEventStore() override;
+
+    QString filePath() const;
+
+    const QList<ActivityEvent> &events() const;
+    const QList<ActivityEvent> &archivedEvents() const;
+    const QSet<QUuid> &seenBackupFailureIDs() const;
+
+    // Stamps a new event and puts it first (the oldest live event beyond the limit drops out).
+    ActivityEvent insert(ActivityEventKind kind, const std::optional<QUuid> &projectId,
+        const std::optional<QString> &projectName, const std::optional<QString> &detail,
+        const std::optional<QUuid> &relatedID);
+
+    // Schedules a write of the whole record, taken from the state of a moment later.
+    void persist();
+    // Hands a scheduled write to the queue now (before shutdown, and for tests).
+    void flush();
+    // How many times the file has been replaced (for measurements).
+    int writesCompleted() const;
+
+    QList<ActivityEvent> eventsForProject(const QUuid &projectId, int limit, bool all) const;
+    void markBackupFailuresSeen();
+    void archiveEvents();
+    void restoreArchivedEvent(const QUuid &eventId);
+    void restoreAllArchivedEvents();
+    void deleteArchivedEvent(const QUuid &eventId);
+    void clearArchive();
+
+    // The level of the log line written when an event of the kind is recorded.
+    static ActivityType logLevel(ActivityEventKind kind);
+
+    static QByteArray encode(const Snapshot &snapshot);
+    static Decoded decode(const QByteArray &bytes);
+
+Q_SIGNALS:
+    void eventsChanged();
+    void archivedEventsChanged();
+    void seenBackupFailureIDsChanged();
+
+private:
+    struct Writer;
+
+    void load();
+    void takeSnapshot();
+    // Merges events into the live list by time; what falls past the limit is handed back.
+    QList<ActivityEvent> mergeIntoLive(const QList<ActivityEvent> &restored);
+
+    ActivityService &m_service;
+    bool m_writesToDisk;
+    bool m_snapshotScheduled = false;
+    std::shared_ptr<Writer> m_writer;
+
+    QList<ActivityEvent> m_events;
+    QList<ActivityEvent> m_archivedEvents;
+    QSet<QUuid> m_seenBackupFailureIDs;
+};
+
+} // namespace tessary

@@ -1,0 +1,78 @@
+#include "services/environments/Secret.h"
+
+#include "core/UuidText.h"
+#include "services/environments/SecretDetection.h"
+
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace tessary {
+
+bool Secret::isSecret() const
+{
+    // The heuristic is consulted only when the user never chose.
+    return isSecretFlag ? *isSecretFlag : isSecretLike(name, value);
+}
+
+QJsonObject Secret::toJson() const
+{
+    QJsonObject object {
+        { QStringLiteral("id"), uuidText(id) },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("value"), value },
+        { QStringLiteral("isVisible"), isVisible },
+    };
+    if (isSecretFlag)
+        object.insert(QStringLiteral("isSecretFlag"), *isSecretFlag);
+    return object;
+}
+
+std::expected<Secret, JsonDecodeError> Secret::fromJson(const QJsonObject &object)
+{
+    JsonObjectReader reader(object, QStringLiteral("Secret"));
+    Secret secret;
+    secret.id = reader.uuid(QStringLiteral("id"));
+    secret.name = reader.string(QStringLiteral("name"));
+    secret.value = reader.string(QStringLiteral("value"));
+    secret.isVisible = reader.boolean(QStringLiteral("isVisible"));
+    secret.isSecretFlag = reader.optionalBoolean(QStringLiteral("isSecretFlag"));
+    if (!reader.ok())
+        return std::unexpected(*reader.error());
+    return secret;
+}
+
+QByteArray Secret::encodeList(const QList<Secret> &secrets)
+{
+    QJsonArray array;
+    for (const Secret &secret : secrets)
+        array.append(secret.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::expected<QList<Secret>, JsonDecodeError> Secret::decodeList(const QByteArray &json)
+{
+    const auto array = parseJsonArray(json, QStringLiteral("Secret list"));
+    if (!array)
+        return std::unexpected(array.error());
+    QList<Secret> secrets;
+    secrets.reserve(array->size());
+    for (const QJsonValue &element : *array) {
+        if (!element.isObject())
+            return std::unexpected(
+                JsonDecodeError { QStringLiteral("Secret"), {}, QStringLiteral("not a JSON object") });
+        auto secret = fromJson(element.toObject());
+        if (!secret)
+            return std::unexpected(secret.error());
+        secrets.append(std::move(*secret));
+    }
+    return secrets;
+}
+
+size_t qHash(const Secret &secret, size_t seed)
+{
+    const int flag = secret.isSecretFlag ? (*secret.isSecretFlag ? 2 : 1) : 0;
+    return qHashMulti(seed, secret.id, secret.name, secret.value, secret.isVisible, flag);
+}
+
+} // namespace tessary

@@ -1,0 +1,275 @@
+#include "core/ProcessExecutor.h"
+#include "core/ProcessTree.h"
+#include "platform/UserDefaults.h"
+#include "services/activity/ActivityService.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace tessary;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Collected
+{
+    QString standardOutput;
+    QString standardError;
+    QList<qint32> exitCodes;
+    int events = 0;
+    std::optional<ProcessExecutorError> error;
+};
+
+QCoro::Task<Collected> collect(ProcessOutputStream stream)
+{
+    Collected collected;
+    while (const std::optional<ProcessOutput> event = co_await stream.next()) {
+        ++collected.events;
+        switch (event->kind) {
+        case ProcessOutput::Kind::standardOutput:
+            collected.standardOutput += event->text;
+            break;
+        case ProcessOutput::Kind::standardError:
+            collected.standardError += event->text;
+            break;
+        case ProcessOutput::Kind::exitCode:
+            collected.exitCodes.append(event->code);
+            break;
+        }
+    }
+    collected.error = stream.error();
+    co_return collected;
+}
+
+Collected run(ProcessExecutor &executor, const QString &command, const std::optional<QString> &folder = std::nullopt,
+    const std::optional<EnvironmentMap> &environment = std::nullopt)
+{
+    return test::await(collect(executor.execute(command, folder, environment)));
+}
+
+// The executor's own log lines, oldest first.
+QList<ActivityEntry> creationLog()
+{
+    test::processEvents(20);
+    QList<ActivityEntry> lines;
+    for (const ActivityEntry &entry : ActivityService::shared().entries()) {
+        if (entry.thread == QStringLiteral("Project Creation"))
+            lines.prepend(entry);
+    }
+    return lines;
+}
+
+QStringList messages(const QList<ActivityEntry> &entries)
+{
+    QStringList result;
+    for (const ActivityEntry &entry : entries)
+        result.append(entry.status);
+    return result;
+}
+
+class ProcessExecutorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().clear();
+        ActivityService::shared().clearEntries();
+    }
+    void TearDown() override { UserDefaults::standard().clear(); }
+};
+
+} // namespace
+
+TEST_F(ProcessExecutorTest, StreamsOutputThenTheExitCode)
+{
+    ProcessExecutor executor;
+    const Collected ok = run(executor, QStringLiteral("printf '\\e[32mready\\e[0m\\n'"));
+    // Escape sequences reach the consumer unchanged.
+    EXPECT_EQ(ok.standardOutput, QStringLiteral("\x1b[32mready\x1b[0m\n"));
+    EXPECT_EQ(ok.exitCodes, QList<qint32> {0});
+    EXPECT_EQ(ok.error, std::nullopt);
+
+    const Collected failed = run(executor, QStringLiteral("echo broken >&2; exit 3"));
+    EXPECT_EQ(failed.standardOutput, QString());
+    EXPECT_EQ(failed.standardError, QStringLiteral("broken\n"));
+    EXPECT_EQ(failed.exitCodes, QList<qint32> {3});
+    EXPECT_EQ(failed.error, std::nullopt);
+
+    const QList<ActivityEntry> log = creationLog();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[0].status, QStringLiteral("Executing: printf '\\e[32mready\\e[0m\\n'"));
+    EXPECT_EQ(log[0].type, ActivityType::info);
+    EXPECT_EQ(log[1].status, QStringLiteral("Process completed with exit code: 0"));
+    EXPECT_EQ(log[1].type, ActivityType::success);
+    EXPECT_EQ(log[3].status, QStringLiteral("Process completed with exit code: 3"));
+    EXPECT_EQ(log[3].type, ActivityType::error);
+}
+
+TEST_F(ProcessExecutorTest, TheExecutingLineIsMaskedLikeEveryOtherLine)
+{
+    ProcessExecutor executor;
+    run(executor, QStringLiteral("true --password hunter2"));
+    const QStringList lines = messages(creationLog());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Executing: ")));
+    EXPECT_FALSE(lines.first().contains(QStringLiteral("hunter2")));
+}
+
+TEST_F(ProcessExecutorTest, ChildGetsTheChildEnvironmentFolderAndCallerVariables)
+{
+    QTemporaryDir folder;
+    ProcessExecutor executor;
+    const EnvironmentMap extra {{QStringLiteral("TESSARY_STEP"), QStringLiteral("one")}, {QStringLiteral("CI"), QStringLiteral("0")}};
+    const Collected result = run(executor,
+        QStringLiteral("pwd -P; print -r -- \"$CI|$WP_CLI_PHP_ARGS|$DEBIAN_FRONTEND|$COMPOSER_NO_INTERACTION|$TESSARY_STEP\"; "
+                       "cat; print -r -- \"${PATH%%:*}\""),
+        folder.path(), extra);
+    const QStringList lines = result.standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << result.standardOutput.toStdString();
+    EXPECT_EQ(lines[0], QDir(folder.path()).canonicalPath());
+    EXPECT_EQ(lines[1], QStringLiteral("0|-d memory_limit=512M|noninteractive|1|one"));
+    EXPECT_EQ(lines[2], ShellService::searchPaths(QDir::homePath(), std::nullopt).first());
+}
+
+TEST_F(ProcessExecutorTest, RefusesWhileShellExecutionIsOff)
+{
+    UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), false);
+    QTemporaryDir folder;
+    ProcessExecutor executor;
+    const Collected result = run(executor, QStringLiteral("touch ran"), folder.path());
+    EXPECT_EQ(result.events, 0);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind(), ProcessExecutorError::Case::executionFailed);
+    EXPECT_EQ(result.error->message(),
+        QStringLiteral("Execution failed: Shell Command Execution is turned off in Settings → Permissions."));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("ran"))));
+    EXPECT_TRUE(creationLog().isEmpty());
+}
+
+TEST_F(ProcessExecutorTest, AChildThatCannotStartEndsTheStreamWithoutEvents)
+{
+    ProcessExecutor executor;
+    const Collected result = run(executor, QStringLiteral("true"), QStringLiteral("/no/such/folder"));
+    EXPECT_EQ(result.events, 0);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind(), ProcessExecutorError::Case::executionFailed);
+    EXPECT_EQ(result.error->message(), QStringLiteral("Execution failed: No such file or directory"));
+    EXPECT_FALSE(executor.isRunning());
+    // Nothing ran, so no end line follows the "Executing" line.
+    EXPECT_EQ(messages(creationLog()), QStringList {QStringLiteral("Executing: true")});
+}
+
+TEST_F(ProcessExecutorTest, OneRunAtATime)
+{
+    ProcessExecutor executor;
+    ProcessOutputStream first = executor.execute(QStringLiteral("sleep 0.5; echo first"));
+    const Collected second = run(executor, QStringLiteral("echo second"));
+    EXPECT_EQ(second.events, 0);
+    ASSERT_TRUE(second.error.has_value());
+    EXPECT_EQ(second.error->message(), QStringLiteral("A process is already running"));
+
+    const Collected firstResult = test::await(collect(first));
+    EXPECT_EQ(firstResult.standardOutput, QStringLiteral("first\n"));
+    EXPECT_EQ(firstResult.exitCodes, QList<qint32> {0});
+    // Once it has ended the next run starts.
+    EXPECT_EQ(run(executor, QStringLiteral("echo third")).standardOutput, QStringLiteral("third\n"));
+}
+
+TEST_F(ProcessExecutorTest, CharactersSplitAcrossReadsArriveWholeAndNothingIsDropped)
+{
+    ProcessExecutor executor;
+    const Collected split = run(executor, QStringLiteral("printf '\\xe2\\x82'; sleep 0.3; printf '\\xac ok\\n'"));
+    EXPECT_EQ(split.standardOutput, QStringLiteral("€ ok\n"));
+    // Invalid bytes are replaced, never dropped, both while running and in the final drain.
+    const Collected invalid = run(executor, QStringLiteral("printf 'a\\xffb\\n'; sleep 0.2; printf 'tail\\xe2\\x82'"));
+    EXPECT_TRUE(invalid.standardOutput.startsWith(QStringLiteral("a\uFFFDb\ntail\uFFFD"))) << invalid.standardOutput.toStdString();
+}
+
+TEST_F(ProcessExecutorTest, CancelStopsTheWholeTreeEvenWhenItIgnoresSignals)
+{
+    QTemporaryDir folder;
+    ProcessExecutor executor;
+    // Grandchildren that ignore SIGINT and SIGTERM: only the final SIGKILL ends them.
+    const QString script = QStringLiteral(
+        "for i in 1 2 3; do sh -c 'trap \"\" INT TERM; sleep 300' & done; "
+        "sh -c 'trap \"\" INT TERM; sleep 300 & wait' & "
+        "echo started; wait");
+    ProcessOutputStream stream = executor.execute(script, folder.path());
+    ASSERT_TRUE(test::waitUntil([&] { return descendantProcessIDs(executor.currentProcessId()).size() >= 8; }))
+        << descendantProcessIDs(executor.currentProcessId()).size();
+    const pid_t shellPid = executor.currentProcessId();
+    QList<ProcessRecord> tree;
+    for (const pid_t pid : descendantProcessIDs(shellPid))
+        tree.append(*readProcessRecord(pid));
+    tree.append(*readProcessRecord(shellPid));
+
+    test::await(executor.cancel());
+    const Collected result = test::await(collect(stream));
+    EXPECT_EQ(result.standardOutput, QStringLiteral("started\n"));
+    ASSERT_EQ(result.exitCodes.size(), 1);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind(), ProcessExecutorError::Case::cancelled);
+    EXPECT_EQ(result.error->message(), QStringLiteral("Process was cancelled"));
+    EXPECT_TRUE(test::waitUntil([&] { return std::none_of(tree.begin(), tree.end(), isStillRunning); }));
+
+    const QStringList lines = messages(creationLog());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cancelling process tree (SIGINT)...")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Process cancelled"));
+    EXPECT_EQ(creationLog().last().type, ActivityType::warning);
+    EXPECT_FALSE(executor.isRunning());
+}
+
+TEST_F(ProcessExecutorTest, CancelWithNothingRunningDoesNothing)
+{
+    ProcessExecutor executor;
+    test::await(executor.cancel());
+    EXPECT_TRUE(creationLog().isEmpty());
+    run(executor, QStringLiteral("true"));
+    ActivityService::shared().clearEntries();
+    test::await(executor.cancel());
+    EXPECT_FALSE(messages(creationLog()).contains(QStringLiteral("Cancelling process tree (SIGINT)...")));
+}
+
+TEST_F(ProcessExecutorTest, DescendantsAreListedLeavesFirst)
+{
+    ProcessExecutor executor;
+    ProcessOutputStream stream = executor.execute(QStringLiteral("sh -c 'sh -c \"sleep 30\" & wait' & wait"));
+    ASSERT_TRUE(test::waitUntil([&] { return descendantProcessIDs(executor.currentProcessId()).size() >= 3; }));
+    const pid_t root = executor.currentProcessId();
+    const QList<pid_t> ids = descendantProcessIDs(root);
+    // Every process appears after all of its own descendants.
+    for (int i = 0; i < ids.size(); ++i) {
+        const std::optional<ProcessRecord> record = readProcessRecord(ids[i]);
+        ASSERT_TRUE(record.has_value());
+        const qsizetype parentAt = ids.indexOf(record->parent);
+        EXPECT_TRUE(record->parent == root || parentAt > i);
+    }
+    EXPECT_TRUE(descendantProcessIDs(ids.first()).isEmpty());
+    test::await(executor.cancel());
+    test::await(collect(stream));
+}
+
+TEST_F(ProcessExecutorTest, ASilentStepIsStoppedWithExitCode124)
+{
+    ProcessExecutor executor(ProcessExecutor::IdleTiming {400ms, 100ms});
+    const Collected silent = run(executor, QStringLiteral("echo begin; sleep 30"));
+    EXPECT_EQ(silent.standardOutput, QStringLiteral("begin\n"));
+    EXPECT_EQ(silent.exitCodes, QList<qint32> {124});
+    EXPECT_EQ(silent.error, std::nullopt);
+    const QList<ActivityEntry> log = creationLog();
+    const QStringList lines = messages(log);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Process completed with exit code: 124"));
+
+    // A step that keeps printing, however slowly, is never stopped.
+    const Collected chatty = run(executor, QStringLiteral("repeat 8 { echo tick; sleep 0.2 }; exit 5"));
+    EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 8);
+    EXPECT_EQ(chatty.exitCodes, QList<qint32> {5});
+}

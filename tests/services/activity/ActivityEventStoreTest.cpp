@@ -1,0 +1,419 @@
+#include "services/activity/ActivityEventStore.h"
+#include "core/UuidText.h"
+#include "platform/ApplicationActivity.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/LauncherBadge.h"
+#include "QuietSystemLog.h"
+#include "platform/UserDefaults.h"
+#include "services/activity/ActivityService.h"
+#include "services/activity/SystemNotifier.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using Kind = ActivityEventKind;
+
+namespace {
+
+ActivityEvent makeEvent(
+    int secondsAfterReference, Kind kind = Kind::projectStarted, std::optional<QUuid> projectId = std::nullopt)
+{
+    ActivityEvent event;
+    event.id = QUuid::createUuid();
+    event.timestamp
+        = QDateTime::fromMSecsSinceEpoch(978307200000LL + qint64(secondsAfterReference) * 1000, QTimeZone::utc());
+    event.kind = kind;
+    event.projectId = projectId;
+    return event;
+}
+
+// `count` events, newest first, the newest `newest` seconds after the reference date.
+QList<ActivityEvent> makeEvents(int count, int newest)
+{
+    QList<ActivityEvent> events;
+    for (int i = 0; i < count; ++i)
+        events.append(makeEvent(newest - i));
+    return events;
+}
+
+QList<QUuid> idsOf(const QList<ActivityEvent> &events)
+{
+    QList<QUuid> ids;
+    for (const ActivityEvent &event : events)
+        ids.append(event.id);
+    return ids;
+}
+
+class ActivityEventStoreTest : public testing::Test
+{
+protected:
+    ActivityEventStoreTest()
+        : notifier(defaults, ApplicationActivity::shared(), notifications, badge, true)
+    { }
+
+    std::unique_ptr<ActivityService> makeService(bool writesToDisk = true)
+    {
+        ActivityService::Options options;
+        options.defaults = &defaults;
+        options.systemLog = &systemLog;
+        options.dataFolder = folder.path();
+        options.writesToDisk = writesToDisk;
+        options.systemNotifier = &notifier;
+        return std::make_unique<ActivityService>(options);
+    }
+
+    QString eventsPath() const { return folder.filePath(QStringLiteral("activity-events.json")); }
+
+    void writeRecord(const ActivityEventStore::Snapshot &snapshot)
+    {
+        test::writeFile(eventsPath(), ActivityEventStore::encode(snapshot));
+    }
+
+    // Takes the scheduled snapshot and waits for its write.
+    static void settle(ActivityService &service)
+    {
+        service.eventStore().flush();
+        service.waitForPersistence();
+    }
+
+    QByteArray fileContents() const
+    {
+        QFile file(eventsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
+    test::QuietSystemLog systemLog;
+    const QDBusConnection noBus { QStringLiteral("no-bus") };
+    DesktopNotifications notifications { noBus };
+    LauncherBadge badge { noBus };
+    SystemNotifier notifier;
+};
+
+} // namespace
+
+TEST_F(ActivityEventStoreTest, RecordStampsLogsAndHandsTheEventOn)
+{
+    ApplicationActivity::shared().setOverride(false);
+    auto service = makeService(false);
+    const QUuid project = QUuid::createUuid();
+    const QUuid related = QUuid::createUuid();
+    QSignalSpy changed(service.get(), &ActivityService::eventsChanged);
+
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    service->record(Kind::backupFailed, project, QStringLiteral("Shop"), QStringLiteral("disk full"), related);
+    ASSERT_EQ(service->events().size(), 1);
+    const ActivityEvent &event = service->events().front();
+    EXPECT_FALSE(event.id.isNull());
+    EXPECT_GE(event.timestamp, before);
+    EXPECT_EQ(event.projectId, project);
+    EXPECT_EQ(event.projectName, QStringLiteral("Shop"));
+    EXPECT_EQ(event.kind, Kind::backupFailed);
+    EXPECT_EQ(event.detail, QStringLiteral("disk full"));
+    EXPECT_EQ(event.relatedID, related);
+    EXPECT_EQ(changed.count(), 1);
+
+    const ActivityEntry &line = service->entries().front();
+    EXPECT_EQ(line.thread, QStringLiteral("Shop"));
+    EXPECT_EQ(line.status, QStringLiteral("Backup failed \u2014 disk full"));
+    EXPECT_EQ(line.type, ActivityType::error);
+    // The notifier saw the event while the application was in the background.
+    EXPECT_TRUE(notifier.unseenCompletions().contains(uuidText(event.id)));
+
+    service->record(Kind::projectStopped, std::nullopt, std::nullopt, QString());
+    EXPECT_EQ(service->entries().front().thread, QStringLiteral("Workspace"));
+    EXPECT_EQ(service->entries().front().status, QStringLiteral("Stopped project \u2014 "));
+    EXPECT_EQ(service->entries().front().type, ActivityType::info);
+    service->record(Kind::deployed);
+    EXPECT_EQ(service->entries().front().status, QStringLiteral("Deployed"));
+    ApplicationActivity::shared().setOverride(true);
+}
+
+TEST_F(ActivityEventStoreTest, LogLevelsOfTheKinds)
+{
+    const QList<Kind> infoKinds { Kind::projectStopped, Kind::databaseMigrated, Kind::productionDatabasePulled,
+        Kind::agentRunStarted };
+    const QList<Kind> errorKinds { Kind::projectStartFailed, Kind::projectStopFailed, Kind::backupFailed,
+        Kind::agentRunFailed };
+    for (Kind kind : allCases<Kind>()) {
+        const ActivityType expected = infoKinds.contains(kind) ? ActivityType::info
+            : errorKinds.contains(kind)                        ? ActivityType::error
+                                                               : ActivityType::success;
+        EXPECT_EQ(ActivityEventStore::logLevel(kind), expected) << rawValue(kind).toStdString();
+    }
+}
+
+TEST_F(ActivityEventStoreTest, TheThousandAndFirstEventPushesOutTheOldestAndABurstIsWrittenOnce)
+{
+    auto service = makeService();
+    for (int i = 0; i < 1001; ++i)
+        service->record(Kind::commitCreated, std::nullopt, std::nullopt, QString::number(i));
+    ASSERT_EQ(service->events().size(), 1000);
+    EXPECT_EQ(service->events().front().detail, QStringLiteral("1000"));
+    EXPECT_EQ(service->events().back().detail, QStringLiteral("1"));
+
+    // Written by itself a moment later, once for the whole burst.
+    ASSERT_TRUE(test::waitUntil([&] { return service->eventStore().writesCompleted() == 1; }));
+    test::processEvents(100);
+    service->waitForPersistence();
+    EXPECT_EQ(service->eventStore().writesCompleted(), 1);
+    const auto decoded = ActivityEventStore::decode(fileContents());
+    EXPECT_EQ(decoded.snapshot.events, service->events());
+}
+
+TEST_F(ActivityEventStoreTest, KeptAcrossRestartsInTheDocumentedForm)
+{
+    const QUuid project = QUuid::createUuid();
+    {
+        auto service = makeService();
+        service->record(Kind::backupFailed, project, QStringLiteral("Shop"));
+        service->record(Kind::projectStarted, project, QStringLiteral("Shop"), QStringLiteral("a \"quoted\"\n\u00e9"));
+        service->archiveEvents();
+        service->record(Kind::backupFailed, project, QStringLiteral("Shop"));
+        service->markBackupFailuresSeen();
+        service->record(Kind::backupCreated);
+        settle(*service);
+    }
+    const QByteArray text = fileContents();
+    EXPECT_TRUE(text.startsWith("{\"events\":[{\"id\":\"")) << text.left(60).toStdString();
+    EXPECT_LT(text.indexOf("\"seenBackupFailureIDs\""), text.indexOf("\"archived\""));
+    EXPECT_TRUE(text.contains("\"kind\":\"snapshotCreated\""));
+    EXPECT_FALSE(text.contains('\n'));
+    const QJsonObject root = QJsonDocument::fromJson(text).object();
+    EXPECT_EQ(root.value(QStringLiteral("events")).toArray().size(), 2);
+    EXPECT_EQ(root.value(QStringLiteral("archived")).toArray().size(), 2);
+    EXPECT_EQ(root.value(QStringLiteral("seenBackupFailureIDs")).toArray().size(), 1);
+    const QJsonObject newest = root.value(QStringLiteral("events")).toArray().at(0).toObject();
+    EXPECT_EQ(
+        newest.keys(), (QStringList { QStringLiteral("id"), QStringLiteral("kind"), QStringLiteral("timestamp") }));
+
+    auto reopened = makeService();
+    ASSERT_EQ(reopened->events().size(), 2);
+    ASSERT_EQ(reopened->archivedEvents().size(), 2);
+    EXPECT_EQ(reopened->events().front().kind, Kind::backupCreated);
+    EXPECT_EQ(reopened->archivedEvents().front().detail, QStringLiteral("a \"quoted\"\n\u00e9"));
+    EXPECT_EQ(reopened->seenBackupFailureIDs(), QSet<QUuid> { reopened->events().at(1).id });
+    EXPECT_EQ(reopened->eventsForProject(project, 20, false).size(), 1);
+}
+
+TEST_F(ActivityEventStoreTest, RunsThatWriteNothingStillReadTheRecord)
+{
+    const QList<ActivityEvent> stored = makeEvents(3, 100);
+    writeRecord({ stored, {}, {} });
+    const QByteArray before = fileContents();
+
+    auto service = makeService(false);
+    EXPECT_EQ(service->events(), stored);
+    service->record(Kind::projectCreated);
+    service->archiveEvents();
+    settle(*service);
+    EXPECT_EQ(fileContents(), before);
+    EXPECT_EQ(service->eventStore().writesCompleted(), 0);
+}
+
+TEST_F(ActivityEventStoreTest, DamagedElementsAreSkippedAndTheFileIsKeptAsideBeforeItIsReplaced)
+{
+    const QList<ActivityEvent> good = makeEvents(3, 100);
+    QJsonArray events;
+    for (const ActivityEvent &event : good)
+        events.append(event.toJson());
+    QJsonObject bad = good.at(0).toJson();
+    bad.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    bad.insert(QStringLiteral("kind"), QStringLiteral("backupCreated"));
+    events.insert(1, bad);
+    const QUuid seen = QUuid::createUuid();
+    const QJsonObject root { { QStringLiteral("events"), events },
+        { QStringLiteral("seenBackupFailureIDs"), QJsonArray { uuidText(seen), 42 } },
+        { QStringLiteral("archived"), QJsonArray { good.at(2).toJson() } } };
+    const QByteArray original = QJsonDocument(root).toJson();
+    test::writeFile(eventsPath(), original);
+
+    auto service = makeService();
+    EXPECT_EQ(service->events(), good);
+    EXPECT_EQ(service->seenBackupFailureIDs(), QSet<QUuid> { seen });
+    EXPECT_EQ(service->archivedEvents().size(), 1);
+    const bool logged = std::any_of(service->entries().cbegin(), service->entries().cend(), [](const ActivityEntry &e) {
+        return e.status.contains(QStringLiteral("could not be read"))
+            && e.status.contains(QStringLiteral("\"events\""));
+    });
+    EXPECT_TRUE(logged);
+    // Nothing is copied until the file is about to be replaced.
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("activity-events.damaged-*") }).size(), 0);
+
+    service->record(Kind::projectCreated);
+    settle(*service);
+    const QStringList aside = QDir(folder.path()).entryList({ QStringLiteral("activity-events.damaged-*.json") });
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(folder.filePath(aside.front()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+    EXPECT_EQ(ActivityEventStore::decode(fileContents()).snapshot.events.size(), 4);
+
+    // Only the first replacement keeps a copy.
+    service->record(Kind::projectCreated);
+    settle(*service);
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("activity-events.damaged-*") }).size(), 1);
+}
+
+TEST_F(ActivityEventStoreTest, UnreadableFilesStartEmptyAndAreKeptAside)
+{
+    for (const QByteArray &content :
+        { QByteArray("not json at all"), QByteArray("[1,2,3]"), QByteArray(R"({"events":"nope","archived":{}})") }) {
+        SCOPED_TRACE(content.toStdString());
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+        test::writeFile(eventsPath(), content);
+        auto service = makeService();
+        EXPECT_TRUE(service->events().isEmpty());
+        EXPECT_TRUE(service->archivedEvents().isEmpty());
+        service->record(Kind::projectCreated);
+        settle(*service);
+        const QStringList aside = QDir(folder.path()).entryList({ QStringLiteral("activity-events.damaged-*.json") });
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(service->eventStore().writesCompleted(), 1);
+    }
+}
+
+TEST_F(ActivityEventStoreTest, LoadKeepsFileOrderAndTheLimits)
+{
+    QList<ActivityEvent> live = makeEvents(1200, 5000);
+    std::swap(live[0], live[5]); // out of time order on purpose
+    const QList<ActivityEvent> archived = makeEvents(2100, 1000);
+    writeRecord({ live, {}, archived });
+
+    auto service = makeService(false);
+    EXPECT_EQ(service->events(), live.mid(0, 1000));
+    EXPECT_EQ(service->archivedEvents(), archived.mid(0, 2000));
+}
+
+TEST_F(ActivityEventStoreTest, ArchivingMovesTheLiveListToTheFrontAndTrims)
+{
+    auto service = makeService();
+    QSignalSpy archivedChanged(service.get(), &ActivityService::archivedEventsChanged);
+    service->archiveEvents();
+    settle(*service);
+    EXPECT_EQ(archivedChanged.count(), 0);
+    EXPECT_EQ(service->eventStore().writesCompleted(), 0);
+
+    const QList<ActivityEvent> live = makeEvents(1000, 9000);
+    const QList<ActivityEvent> archived = makeEvents(1500, 5000);
+    writeRecord({ live, {}, archived });
+    service = makeService();
+    service->archiveEvents();
+    EXPECT_TRUE(service->events().isEmpty());
+    EXPECT_EQ(service->archivedEvents(), live + archived.mid(0, 1000));
+}
+
+TEST_F(ActivityEventStoreTest, RestoringPlacesEventsByTimeAndNeverLosesOne)
+{
+    const QList<ActivityEvent> live = makeEvents(1000, 5000); // 5000 … 4001
+    const ActivityEvent middle = makeEvent(4500);
+    const ActivityEvent tooOld = makeEvent(10);
+    writeRecord({ live, {}, { tooOld, middle } });
+    auto service = makeService();
+
+    // Older than all 1000 live events: it stays in the archive.
+    service->restoreArchivedEvent(tooOld.id);
+    EXPECT_EQ(service->events(), live);
+    EXPECT_EQ(idsOf(service->archivedEvents()), (QList<QUuid> { tooOld.id, middle.id }));
+
+    // Newer than the oldest live event: it takes its place by time, the oldest moves to the archive.
+    service->restoreArchivedEvent(middle.id);
+    ASSERT_EQ(service->events().size(), 1000);
+    // Events of the same time keep their order: the live one stays first.
+    EXPECT_EQ(service->events().at(500), live.at(500));
+    EXPECT_EQ(service->events().at(501), middle);
+    EXPECT_EQ(idsOf(service->archivedEvents()), (QList<QUuid> { live.back().id, tooOld.id }));
+
+    service->restoreArchivedEvent(QUuid::createUuid()); // not archived: nothing happens
+    EXPECT_EQ(service->archivedEvents().size(), 2);
+}
+
+TEST_F(ActivityEventStoreTest, RestoringTheWholeArchiveKeepsTheNewestThousandLive)
+{
+    const QList<ActivityEvent> live = makeEvents(600, 3000); // 3000 … 2401
+    const QList<ActivityEvent> archived = makeEvents(600, 2700); // 2700 … 2101
+    writeRecord({ live, {}, archived });
+    auto service = makeService();
+    service->restoreAllArchivedEvents();
+
+    ASSERT_EQ(service->events().size(), 1000);
+    EXPECT_EQ(service->events().front(), live.front());
+    EXPECT_TRUE(std::is_sorted(service->events().cbegin(), service->events().cend(),
+        [](const ActivityEvent &a, const ActivityEvent &b) { return a.timestamp > b.timestamp; }));
+    // The 200 oldest stay archived instead of vanishing.
+    ASSERT_EQ(service->archivedEvents().size(), 200);
+    EXPECT_EQ(service->archivedEvents().back(), archived.back());
+
+    service = makeService();
+    EXPECT_EQ(service->events().size() + service->archivedEvents().size(), 1200);
+}
+
+TEST_F(ActivityEventStoreTest, OperationsThatChangeNothingWriteNothing)
+{
+    ActivityEvent failure = makeEvent(50, Kind::backupFailed);
+    writeRecord({ { failure }, { failure.id }, { makeEvent(10) } });
+    auto service = makeService();
+    QSignalSpy seenChanged(service.get(), &ActivityService::seenBackupFailureIDsChanged);
+    QSignalSpy archivedChanged(service.get(), &ActivityService::archivedEventsChanged);
+
+    service->deleteArchivedEvent(QUuid::createUuid());
+    service->markBackupFailuresSeen();
+    service->restoreAllArchivedEvents();
+    service->clearArchive();
+    service->clearArchive();
+    settle(*service);
+    EXPECT_EQ(seenChanged.count(), 0);
+    EXPECT_EQ(archivedChanged.count(), 1); // the restore and nothing else
+    EXPECT_EQ(service->eventStore().writesCompleted(), 1);
+    EXPECT_TRUE(service->archivedEvents().isEmpty());
+}
+
+TEST_F(ActivityEventStoreTest, DeleteAndMarkSeen)
+{
+    const ActivityEvent archivedFailure = makeEvent(5, Kind::backupFailed);
+    const ActivityEvent liveFailure = makeEvent(60, Kind::backupFailed);
+    const ActivityEvent kept = makeEvent(4);
+    writeRecord({ { liveFailure, makeEvent(50) }, {}, { archivedFailure, kept, archivedFailure } });
+    auto service = makeService();
+
+    service->markBackupFailuresSeen();
+    EXPECT_EQ(service->seenBackupFailureIDs(), QSet<QUuid> { liveFailure.id }); // not the archived one
+
+    service->deleteArchivedEvent(archivedFailure.id);
+    EXPECT_EQ(service->archivedEvents(), QList<ActivityEvent> { kept });
+}
+
+TEST_F(ActivityEventStoreTest, EventsOfOneProject)
+{
+    const QUuid project = QUuid::createUuid();
+    QList<ActivityEvent> live;
+    for (int i = 0; i < 30; ++i)
+        live.append(makeEvent(1000 - i, Kind::projectStarted,
+            i % 6 == 5 ? std::nullopt : std::optional<QUuid>(i % 6 == 4 ? QUuid::createUuid() : project)));
+    const QList<ActivityEvent> archived { makeEvent(5, Kind::deployed, project) };
+    writeRecord({ live, {}, archived });
+    auto service = makeService(false);
+
+    QList<ActivityEvent> mine;
+    for (const ActivityEvent &event : live)
+        if (event.projectId == project)
+            mine.append(event);
+    ASSERT_EQ(mine.size(), 20);
+    EXPECT_EQ(service->eventsForProject(project, 20, false), mine);
+    EXPECT_EQ(service->eventsForProject(project, 3, false), mine.mid(0, 3));
+    EXPECT_EQ(service->eventsForProject(project, 0, true), mine);
+    EXPECT_TRUE(service->eventsForProject(project, 0, false).isEmpty());
+    EXPECT_TRUE(service->eventsForProject(QUuid::createUuid(), 20, true).isEmpty());
+}
