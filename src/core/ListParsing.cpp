@@ -1,26 +1,12 @@
 #include "core/ListParsing.h"
 
+#include "core/BlankTrim.h"
+
 #include <QSet>
 
 namespace tessary {
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QStringList trimmedUnique(const QStringList &pieces)
 {

@@ -1,55 +1,42 @@
 #include "models/WordPressLayout.h"
 
-#include "TestSupport.h"
+#include "DetectionFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <list>
 
 #include <gtest/gtest.h>
 
 using namespace tessary;
 
+using test::fixturePath;
+
 namespace {
 
-QString fixture(const char *name)
+// A site in a temporary folder, with an optional composer.json.
+QString site(std::initializer_list<const char *> entries, const QByteArray &composer = {})
 {
-    return QStringLiteral(TESSARY_SOURCE_DIR "/tests/models/fixtures/") + QLatin1String(name);
+    static std::list<test::ScratchFolder> sites; // kept to the end of the run so that the path stays valid
+    test::ScratchFolder &folder = sites.emplace_back(entries);
+    if (!composer.isNull())
+        folder.add("composer.json", composer);
+    return folder.path();
 }
-
-// Builds a site in a temporary folder from a list of relative paths; a path ending in "/" is a folder.
-class Site
-{
-public:
-    explicit Site(std::initializer_list<const char *> entries, const QByteArray &composer = {})
-    {
-        for (const char *entry : entries) {
-            const QString relative = QString::fromUtf8(entry);
-            if (relative.endsWith(QLatin1Char('/')))
-                QDir().mkpath(path() + QLatin1Char('/') + relative);
-            else
-                test::writeFile(path() + QLatin1Char('/') + relative, "<?php\n");
-        }
-        if (!composer.isNull())
-            test::writeFile(path() + QStringLiteral("/composer.json"), composer);
-    }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 } // namespace
 
 TEST(WordPressLayout, FixtureSites)
 {
-    EXPECT_EQ(detectWordPressLayout(fixture("wordpress-standard")), WordPressLayout::standard);
-    EXPECT_EQ(detectWordPressLayout(fixture("bedrock")), WordPressLayout::bedrock);
-    EXPECT_EQ(detectWordPressLayout(fixture("woocommerce")), WordPressLayout::standard);
-    EXPECT_EQ(detectWordPressLayout(fixture("does-not-exist")), WordPressLayout::standard);
+    EXPECT_EQ(detectWordPressLayout(fixturePath("wordpress-standard")), WordPressLayout::standard);
+    EXPECT_EQ(detectWordPressLayout(fixturePath("bedrock")), WordPressLayout::bedrock);
+    EXPECT_EQ(detectWordPressLayout(fixturePath("woocommerce")), WordPressLayout::standard);
+    EXPECT_EQ(detectWordPressLayout(fixturePath("does-not-exist")), WordPressLayout::standard);
 
-    EXPECT_FALSE(detectWooCommerce(fixture("wordpress-standard")));
-    EXPECT_TRUE(detectWooCommerce(fixture("woocommerce")));
-    EXPECT_TRUE(detectWooCommerce(fixture("bedrock")));
+    EXPECT_FALSE(detectWooCommerce(fixturePath("wordpress-standard")));
+    EXPECT_TRUE(detectWooCommerce(fixturePath("woocommerce")));
+    EXPECT_TRUE(detectWooCommerce(fixturePath("bedrock")));
 
     EXPECT_EQ(contentDirectory(WordPressLayout::standard), QStringLiteral("wp-content"));
     EXPECT_EQ(contentDirectory(WordPressLayout::bedrock), QStringLiteral("web/app"));
@@ -58,34 +45,34 @@ TEST(WordPressLayout, FixtureSites)
 TEST(WordPressLayout, BedrockRules)
 {
     // The folder trio alone makes a Bedrock site ...
-    EXPECT_EQ(detectWordPressLayout(Site({"web/app/", "web/wp-config.php", "config/application.php"}).path()),
+    EXPECT_EQ(detectWordPressLayout(site({"web/app/", "web/wp-config.php", "config/application.php"})),
         WordPressLayout::bedrock);
     // ... but not with wp-config.php at the root instead of under web.
-    EXPECT_EQ(detectWordPressLayout(Site({"web/app/", "wp-config.php", "config/application.php"}).path()),
+    EXPECT_EQ(detectWordPressLayout(site({"web/app/", "wp-config.php", "config/application.php"})),
         WordPressLayout::standard);
     // The autoloader alone is enough.
-    EXPECT_EQ(detectWordPressLayout(Site({"web/app/mu-plugins/bedrock-autoloader.php"}).path()), WordPressLayout::bedrock);
+    EXPECT_EQ(detectWordPressLayout(site({"web/app/mu-plugins/bedrock-autoloader.php"})), WordPressLayout::bedrock);
     // composer.json must name the package as a JSON string.
-    EXPECT_EQ(detectWordPressLayout(Site({}, R"({"require":{"roots/bedrock-autoloader":"^1"}})").path()),
+    EXPECT_EQ(detectWordPressLayout(site({}, R"({"require":{"roots/bedrock-autoloader":"^1"}})")),
         WordPressLayout::bedrock);
-    EXPECT_EQ(detectWordPressLayout(Site({}, R"({"description":"uses roots/bedrock-autoloader"})").path()),
+    EXPECT_EQ(detectWordPressLayout(site({}, R"({"description":"uses roots/bedrock-autoloader"})")),
         WordPressLayout::standard);
     // A composer.json that is not UTF-8 counts as absent.
-    EXPECT_EQ(detectWordPressLayout(Site({}, "{\"roots/bedrock-autoloader\": \"\xff\xfe\"}").path()),
+    EXPECT_EQ(detectWordPressLayout(site({}, "{\"roots/bedrock-autoloader\": \"\xff\xfe\"}")),
         WordPressLayout::standard);
 }
 
 TEST(WordPressLayout, WooCommerceRules)
 {
     // A must-use plugin counts.
-    EXPECT_TRUE(detectWooCommerce(Site({"wp-content/mu-plugins/woocommerce/"}).path()));
+    EXPECT_TRUE(detectWooCommerce(site({"wp-content/mu-plugins/woocommerce/"})));
     // In a Bedrock site the plugin is looked for under web/app, not under wp-content.
     EXPECT_FALSE(detectWooCommerce(
-        Site({"web/app/mu-plugins/bedrock-autoloader.php", "wp-content/plugins/woocommerce/"}).path()));
-    EXPECT_TRUE(detectWooCommerce(Site({"web/app/mu-plugins/bedrock-autoloader.php", "web/app/plugins/woocommerce/"}).path()));
+        site({"web/app/mu-plugins/bedrock-autoloader.php", "wp-content/plugins/woocommerce/"})));
+    EXPECT_TRUE(detectWooCommerce(site({"web/app/mu-plugins/bedrock-autoloader.php", "web/app/plugins/woocommerce/"})));
     // composer.json names either package as a JSON string.
-    EXPECT_TRUE(detectWooCommerce(Site({}, R"({"require":{"wpackagist-plugin/woocommerce":"*"}})").path()));
-    EXPECT_TRUE(detectWooCommerce(Site({}, R"({"require":{"woocommerce/woocommerce":"*"}})").path()));
-    EXPECT_FALSE(detectWooCommerce(Site({}, R"({"require":{"woocommerce/woocommerce-blocks":"*"}})").path()));
-    EXPECT_FALSE(detectWooCommerce(Site({"wp-content/plugins/woocommerce-payments/"}).path()));
+    EXPECT_TRUE(detectWooCommerce(site({}, R"({"require":{"wpackagist-plugin/woocommerce":"*"}})")));
+    EXPECT_TRUE(detectWooCommerce(site({}, R"({"require":{"woocommerce/woocommerce":"*"}})")));
+    EXPECT_FALSE(detectWooCommerce(site({}, R"({"require":{"woocommerce/woocommerce-blocks":"*"}})")));
+    EXPECT_FALSE(detectWooCommerce(site({"wp-content/plugins/woocommerce-payments/"})));
 }
