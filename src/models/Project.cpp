@@ -11,7 +11,8 @@
 
 namespace tessary {
 
-Project::Project(const QString &name, const QString &path, ProjectType type, ProjectGroup *group, bool isDraft)
+Project::Project(
+    const QString &name, const QString &path, ProjectType type, ProjectGroup *group, Stack *stack, bool isDraft)
     : m_name(name)
     , m_type(type)
     , m_path(path)
@@ -23,6 +24,7 @@ Project::Project(const QString &name, const QString &path, ProjectType type, Pro
     , m_createdAt(QDateTime::currentDateTimeUtc())
     , m_updatedAt(m_createdAt)
     , m_group(group)
+    , m_stack(stack)
     , m_isDraft(isDraft)
 { }
 
@@ -71,6 +73,9 @@ const RecordSchema &Project::entity()
             column("updatedAt", &Project::m_updatedAt),
             reference("group", &Project::m_group, DeleteRule::nullify),
             column("sortOrder", &Project::m_sortOrder, QStringLiteral("0")),
+            // Nothing in the record settles what a project's stack reads once the stack is gone;
+            // nullify keeps the reference from pointing at a row that no longer exists.
+            reference("stack", &Project::m_stack, DeleteRule::nullify),
             column("phpVersion", &Project::m_phpVersion),
             column("nodeVersion", &Project::m_nodeVersion),
             column("databaseName", &Project::m_databaseName),

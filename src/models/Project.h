@@ -7,6 +7,7 @@
 #include "models/ProjectType.h"
 #include "models/Record.h"
 #include "models/RecordSchema.h"
+#include "models/Stack.h"
 #include "models/ToOne.h"
 #include "models/WordPressLinkedFolder.h"
 
@@ -38,7 +39,7 @@ public:
     // A new record with every property at its value at creation; `devicePaths` maps this machine's
     // identifier to `path`.
     Project(const QString &name, const QString &path, ProjectType type, ProjectGroup *group = nullptr,
-        bool isDraft = false);
+        Stack *stack = nullptr, bool isDraft = false);
 
     static const RecordSchema &entity();
     const RecordSchema &schema() const override { return entity(); }
@@ -97,6 +98,11 @@ public:
 
     qint64 sortOrder() const { return m_sortOrder; }
     void setSortOrder(qint64 value) { set(m_sortOrder, value, "sortOrder"); }
+
+    // The stack template the project was made from. Deleting the stack leaves the project without one.
+    Stack *stack() const { return m_stack.get(*this); }
+    void setStack(Stack *value) { set(m_stack, ToOne<Stack>(value), "stack"); }
+
     std::optional<QString> phpVersion() const { return m_phpVersion; }
     void setPhpVersion(const std::optional<QString> &value) { set(m_phpVersion, value, "phpVersion"); }
     std::optional<QString> nodeVersion() const { return m_nodeVersion; }
@@ -233,6 +239,7 @@ private:
     QDateTime m_updatedAt;
     ToOne<ProjectGroup> m_group;
     qint64 m_sortOrder = 0;
+    ToOne<Stack> m_stack;
     std::optional<QString> m_phpVersion;
     std::optional<QString> m_nodeVersion;
     std::optional<QString> m_databaseName;

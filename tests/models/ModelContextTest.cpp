@@ -181,7 +181,8 @@ TEST_P(ModelContextTest, FiltersSortsAndLimitsSeeUnsavedChanges)
     const QList<std::pair<qint64, bool>> rows { { 5, false }, { 1, true }, { 3, false }, { 2, false } };
     QList<Project *> made;
     for (const auto &[order, draft] : rows) {
-        auto *project = new Project(QStringLiteral("p%1").arg(order), QString(), ProjectType::laravel, nullptr, draft);
+        auto *project
+            = new Project(QStringLiteral("p%1").arg(order), QString(), ProjectType::laravel, nullptr, nullptr, draft);
         project->setSortOrder(order);
         context->insert(project);
         made.append(project);
@@ -300,6 +301,11 @@ TEST_P(ModelContextTest, OnlyChangedColumnsAreWritten)
     context->insert(environment);
     save();
     // Bytes a newer version (or damage) left behind, and a type text this version does not know.
+    auto *project = new Project(QStringLiteral("p"), QString(), ProjectType::laravel);
+    const QUuid projectId = project->id();
+    context->insert(project);
+    save();
+    rawSql(QStringLiteral("UPDATE projects SET type = 'Symfony' WHERE id = '%1'").arg(uuidText(projectId)));
     rawSql(QStringLiteral("UPDATE project_environments SET excludeFilesData = X'7B6E6F74206A736F6E' WHERE id = '%1'")
                .arg(uuidText(id)));
     reopen();
@@ -308,6 +314,7 @@ TEST_P(ModelContextTest, OnlyChangedColumnsAreWritten)
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(read->excludeFiles().isEmpty());
     read->setSshHost(QStringLiteral("example.com"));
+    context->find<Project>(projectId)->setNotes(QStringLiteral("edited"));
     save();
     reopen();
 
@@ -316,6 +323,9 @@ TEST_P(ModelContextTest, OnlyChangedColumnsAreWritten)
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toByteArray(), QByteArray("{not json"));
     EXPECT_EQ(query.value(1).toString(), QStringLiteral("example.com"));
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT type, notes FROM projects")) && query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("Symfony")) << "a type this version does not know survives";
+    EXPECT_EQ(query.value(1).toString(), QStringLiteral("edited"));
 }
 
 TEST_P(ModelContextTest, AFailedSaveKeepsEveryChange)
@@ -468,4 +478,28 @@ TEST_F(StoreFileTest, AddsColumnsAnOlderStoreLacks)
     EXPECT_EQ(old->backupFrequency(), std::nullopt);
     old->setBackupFrequency(QStringLiteral("hourly"));
     EXPECT_TRUE((*context)->save().has_value());
+}
+
+TEST_P(ModelContextTest, AProjectKeepsItsStackUntilTheStackIsDeleted)
+{
+    Stack::Definition definition;
+    definition.name = QStringLiteral("Laravel API");
+    auto *stack = new Stack(definition);
+    auto *project = new Project(QStringLiteral("api"), QString(), ProjectType::laravel, nullptr, stack);
+    const QUuid id = project->id();
+    context->insert(project);
+    EXPECT_EQ(stack->modelContext(), context.get());
+    save();
+    reopen();
+
+    Project *read = context->find<Project>(id);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->stack(), nullptr);
+    EXPECT_EQ(read->stack()->name(), QStringLiteral("Laravel API"));
+    context->remove(read->stack());
+    save();
+    EXPECT_EQ(read->stack(), nullptr);
+    reopen();
+    ASSERT_NE(context->find<Project>(id), nullptr) << "deleting a stack leaves its projects";
+    EXPECT_EQ(context->find<Project>(id)->stack(), nullptr);
 }

@@ -37,7 +37,7 @@ TEST(ProjectTest, NewProjectStartsAtTheValuesAtCreation)
     EXPECT_TRUE(project.projectEnvironments().isEmpty());
     EXPECT_EQ(project.modelContext(), nullptr);
 
-    Project draft(QStringLiteral("d"), QString(), ProjectType::wordpress, nullptr, true);
+    Project draft(QStringLiteral("d"), QString(), ProjectType::wordpress, nullptr, nullptr, true);
     EXPECT_TRUE(draft.isDraft());
 }
 
@@ -59,7 +59,7 @@ TEST(ProjectTest, BackupFrequencyValueFallsBackToDaily)
 
 TEST(ProjectTest, DraftValuesRoundTripAndBadBytesReadAsAbsent)
 {
-    Project project(QStringLiteral("p"), QString(), ProjectType::laravel, nullptr, true);
+    Project project(QStringLiteral("p"), QString(), ProjectType::laravel, nullptr, nullptr, true);
     EXPECT_EQ(project.draftConfiguration(), std::nullopt);
 
     BuildConfiguration configuration;

@@ -25,6 +25,8 @@ namespace {
 
 const QString logCategory = QStringLiteral("Main UI");
 
+constexpr int coalescingDelayMs = 50;
+
 // ---- The file's text ---------------------------------------------------------------------------
 // Written by hand so the keys come in their documented order (QJsonObject sorts them) and a write
 // of the whole record stays cheap.
@@ -382,10 +384,10 @@ void ActivityEventStore::persist()
 {
     if (!m_writesToDisk || m_snapshotScheduled)
         return;
-    // The snapshot is taken once control returns to the event loop, so a burst of changes made in
-    // one go is written once, with its final state.
+    // The snapshot is taken a moment later, so a burst of changes is written a few times with its
+    // latest state instead of once per change. flush() and quitting take it at once.
     m_snapshotScheduled = true;
-    QTimer::singleShot(0, this, &ActivityEventStore::takeSnapshot);
+    QTimer::singleShot(coalescingDelayMs, this, &ActivityEventStore::takeSnapshot);
 }
 
 void ActivityEventStore::flush()

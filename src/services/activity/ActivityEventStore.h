@@ -61,9 +61,9 @@ public:
         const std::optional<QString> &projectName, const std::optional<QString> &detail,
         const std::optional<QUuid> &relatedID);
 
-    // Schedules a write of the whole record.
+    // Schedules a write of the whole record, taken from the state of a moment later.
     void persist();
-    // Hands a scheduled write to the queue now (before shutdown).
+    // Hands a scheduled write to the queue now (before shutdown, and for tests).
     void flush();
     // How many times the file has been replaced (for measurements).
     int writesCompleted() const;

@@ -11,11 +11,12 @@
 #include <QSet>
 #include <QUuid>
 
+#include <functional>
+
 namespace tessary {
 
 class HealthCheckService;
 class Project;
-class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class UserDefaults;
 
@@ -44,10 +45,14 @@ public:
 
     explicit ProjectStatusNotificationService(UserDefaults &defaults, QObject *parent = nullptr);
 
-    // Where a pass reads from. The shared run-state and folder-status services are used unless
-    // others are given; health is evaluated only once a health check service is given.
+    // The identifiers of the projects whose folder was missing at the folder check's last refresh.
+    using MissingFolders = std::function<QSet<QUuid>()>;
+
+    // Where a pass reads from. Unless others are given, the shared instance reads the shared
+    // run-state store and folder status; folders and health are looked at only once a source is
+    // given (health has none until the health checks provide one).
     void setRunStateStore(const ProjectRunStateStore *store);
-    void setFolderStatusService(const ProjectFolderStatusService *service);
+    void setMissingFolders(MissingFolders missingFolders);
     void setHealthCheckService(const HealthCheckService *service);
 
     // One evaluation pass over the projects, in list order; nothing while project notifications
@@ -83,12 +88,11 @@ Q_SIGNALS:
 
 private:
     void post(ProjectStatusNotificationKind kind, const QUuid &projectId);
-    void updateProject(const QUuid &projectId, const Project &project, const QSet<QUuid> &missing,
-        const ProjectRunStateStore &runStates);
+    void updateProject(const Project &project, const QSet<QUuid> &missing, const ProjectRunStateStore &runStates);
 
     UserDefaults &m_defaults;
     const ProjectRunStateStore *m_runStates = nullptr;
-    const ProjectFolderStatusService *m_folderStatus = nullptr;
+    MissingFolders m_missingFolders;
     const HealthCheckService *m_health = nullptr;
 
     QList<ProjectStatusNotification> m_notifications;

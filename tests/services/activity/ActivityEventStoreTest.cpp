@@ -3,7 +3,7 @@
 #include "platform/ApplicationActivity.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/LauncherBadge.h"
-#include "platform/SystemLog.h"
+#include "QuietSystemLog.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/ActivityService.h"
 #include "services/activity/SystemNotifier.h"
@@ -24,13 +24,6 @@ using namespace tessary;
 using Kind = ActivityEventKind;
 
 namespace {
-
-class QuietSystemLog : public SystemLog
-{
-public:
-    bool accepts(Level) const override { return false; }
-    void write(Level, const QString &, const QString &) override { }
-};
 
 ActivityEvent makeEvent(
     int secondsAfterReference, Kind kind = Kind::projectStarted, std::optional<QUuid> projectId = std::nullopt)
@@ -86,10 +79,10 @@ protected:
         test::writeFile(eventsPath(), ActivityEventStore::encode(snapshot));
     }
 
-    // Lets the scheduled snapshot be taken and waits for its write.
+    // Takes the scheduled snapshot and waits for its write.
     static void settle(ActivityService &service)
     {
-        test::processEvents();
+        service.eventStore().flush();
         service.waitForPersistence();
     }
 
@@ -101,7 +94,7 @@ protected:
 
     QTemporaryDir folder;
     UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    QuietSystemLog systemLog;
+    test::QuietSystemLog systemLog;
     const QDBusConnection noBus { QStringLiteral("no-bus") };
     DesktopNotifications notifications { noBus };
     LauncherBadge badge { noBus };
@@ -170,7 +163,10 @@ TEST_F(ActivityEventStoreTest, TheThousandAndFirstEventPushesOutTheOldestAndABur
     EXPECT_EQ(service->events().front().detail, QStringLiteral("1000"));
     EXPECT_EQ(service->events().back().detail, QStringLiteral("1"));
 
-    settle(*service);
+    // Written by itself a moment later, once for the whole burst.
+    ASSERT_TRUE(test::waitUntil([&] { return service->eventStore().writesCompleted() == 1; }));
+    test::processEvents(100);
+    service->waitForPersistence();
     EXPECT_EQ(service->eventStore().writesCompleted(), 1);
     const auto decoded = ActivityEventStore::decode(fileContents());
     EXPECT_EQ(decoded.snapshot.events, service->events());
