@@ -76,7 +76,8 @@ double median(std::vector<double> samples)
     return samples.empty() ? 0 : samples[samples.size() / 2];
 }
 
-void BM_OpenAndFetchNonDraftProjects(benchmark::State &state)
+// Median time to open the store and fetch the non-draft projects (and, when asked, every environment).
+double openAndFetch(benchmark::State &state, bool withEnvironments)
 {
     std::vector<double> samples;
     for (auto _ : state) {
@@ -85,6 +86,10 @@ void BM_OpenAndFetchNonDraftProjects(benchmark::State &state)
         auto context = ModelContext::open(store->folder.path());
         auto projects
             = (*context)->fetch<Project>({ Project::nonDraftPredicate(), { { QStringLiteral("sortOrder") } }, {} });
+        if (withEnvironments) {
+            auto environments = (*context)->fetch<ProjectEnvironment>();
+            benchmark::DoNotOptimize(environments);
+        }
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         fetched = projects->size();
         benchmark::DoNotOptimize(projects);
@@ -92,29 +97,19 @@ void BM_OpenAndFetchNonDraftProjects(benchmark::State &state)
         context->reset();
         state.ResumeTiming();
     }
-    fetchMs = median(samples);
-    state.counters["median_ms"] = fetchMs;
+    const double ms = median(samples);
+    state.counters["median_ms"] = ms;
+    return ms;
+}
+
+void BM_OpenAndFetchNonDraftProjects(benchmark::State &state)
+{
+    fetchMs = openAndFetch(state, false);
 }
 
 void BM_OpenAndFetchProjectsAndEnvironments(benchmark::State &state)
 {
-    std::vector<double> samples;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto context = ModelContext::open(store->folder.path());
-        auto projects
-            = (*context)->fetch<Project>({ Project::nonDraftPredicate(), { { QStringLiteral("sortOrder") } }, {} });
-        auto environments = (*context)->fetch<ProjectEnvironment>();
-        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
-        benchmark::DoNotOptimize(projects);
-        benchmark::DoNotOptimize(environments);
-        state.PauseTiming();
-        context->reset();
-        state.ResumeTiming();
-    }
-    fetchWithEnvironmentsMs = median(samples);
-    state.counters["median_ms"] = fetchWithEnvironmentsMs;
+    fetchWithEnvironmentsMs = openAndFetch(state, true);
 }
 
 // The sqlite3 tool with its output thrown away.
