@@ -49,7 +49,7 @@ void DesktopNotifications::show(const QString &identifier, const QString &title,
         return;
     const Pending notification { identifier, title, body };
     if (m_bodyMarkup) {
-        send(notification);
+        send(notification, *m_bodyMarkup);
         return;
     }
     // Servers that render markup in bodies would read "<" and "&" from project names as tags, so
@@ -62,20 +62,23 @@ void DesktopNotifications::show(const QString &identifier, const QString &title,
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         const QDBusPendingReply<QStringList> reply = *call;
         call->deleteLater();
-        capabilitiesArrived(reply.isValid() ? reply.value() : QStringList {});
+        capabilitiesArrived(reply.isValid() ? std::optional(reply.value()) : std::nullopt);
     });
 }
 
-void DesktopNotifications::capabilitiesArrived(const QStringList &capabilities)
+void DesktopNotifications::capabilitiesArrived(const std::optional<QStringList> &capabilities)
 {
     m_askingCapabilities = false;
-    m_bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
+    const bool bodyMarkup = capabilities && capabilities->contains(QStringLiteral("body-markup"));
+    // Without an answer (no service yet) the question is asked again with the next notification.
+    if (capabilities)
+        m_bodyMarkup = bodyMarkup;
     const QList<Pending> waiting = std::exchange(m_waiting, {});
     for (const Pending &notification : waiting)
-        send(notification);
+        send(notification, bodyMarkup);
 }
 
-void DesktopNotifications::send(const Pending &notification)
+void DesktopNotifications::send(const Pending &notification, bool bodyMarkup)
 {
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), LauncherBadge::desktopEntryId());
@@ -83,8 +86,8 @@ void DesktopNotifications::send(const Pending &notification)
 
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     call << applicationName() << m_serverIds.value(notification.identifier, 0u) << LauncherBadge::desktopEntryId()
-         << notification.title << (*m_bodyMarkup ? notification.body.toHtmlEscaped() : notification.body)
-         << QStringList {} << hints << -1;
+         << notification.title << (bodyMarkup ? notification.body.toHtmlEscaped() : notification.body) << QStringList {}
+         << hints << -1;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     const QString identifier = notification.identifier;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, identifier](QDBusPendingCallWatcher *done) {

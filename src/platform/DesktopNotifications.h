@@ -38,8 +38,8 @@ private:
         QString body;
     };
 
-    void send(const Pending &notification);
-    void capabilitiesArrived(const QStringList &capabilities);
+    void send(const Pending &notification, bool bodyMarkup);
+    void capabilitiesArrived(const std::optional<QStringList> &capabilities);
 
     QDBusConnection m_bus;
     // What the service understands in bodies; nothing until it has answered.

@@ -268,8 +268,9 @@ TEST_F(ProcessExecutorTest, ASilentStepIsStoppedWithExitCode124)
     EXPECT_TRUE(lines.contains(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree")));
     EXPECT_EQ(lines.last(), QStringLiteral("Process completed with exit code: 124"));
 
-    // A step that keeps printing, however slowly, is never stopped.
-    const Collected chatty = run(executor, QStringLiteral("repeat 8 { echo tick; sleep 0.2 }; exit 5"));
-    EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 8);
+    // A step that keeps printing is never stopped, however long it runs in all.
+    ProcessExecutor patient(ProcessExecutor::IdleTiming {1500ms, 100ms});
+    const Collected chatty = run(patient, QStringLiteral("repeat 25 { echo tick; sleep 0.1 }; exit 5"));
+    EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 25);
     EXPECT_EQ(chatty.exitCodes, QList<qint32> {5});
 }

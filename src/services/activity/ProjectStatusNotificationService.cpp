@@ -1,6 +1,7 @@
 #include "services/activity/ProjectStatusNotificationService.h"
 
 #include "models/Project.h"
+#include "models/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
 #include "services/health/HealthCheckService.h"
 #include "services/runtime/ProjectRunStateStore.h"
@@ -9,7 +10,11 @@ namespace tessary {
 
 ProjectStatusNotificationService &ProjectStatusNotificationService::shared()
 {
-    static ProjectStatusNotificationService *instance = new ProjectStatusNotificationService(UserDefaults::standard());
+    static ProjectStatusNotificationService *instance = [] {
+        auto *service = new ProjectStatusNotificationService(UserDefaults::standard());
+        service->setMissingFolders([] { return ProjectFolderStatusService::shared().missingProjectIDs(); });
+        return service;
+    }();
     return *instance;
 }
 

@@ -48,8 +48,9 @@ public:
     // The identifiers of the projects whose folder was missing at the folder check's last refresh.
     using MissingFolders = std::function<QSet<QUuid>()>;
 
-    // Where a pass reads from. The shared run-state store is used unless another is given; folders
-    // and health are looked at once their sources are given.
+    // Where a pass reads from. Unless others are given, the shared instance reads the shared
+    // run-state store and folder status; folders and health are looked at only once a source is
+    // given (health has none until the health checks provide one).
     void setRunStateStore(const ProjectRunStateStore *store);
     void setMissingFolders(MissingFolders missingFolders);
     void setHealthCheckService(const HealthCheckService *service);

@@ -271,3 +271,51 @@ TEST_F(ProjectStatusNotificationServiceTest, WithoutSourcesFoldersAndHealthAreNo
     EXPECT_TRUE(bare.lastFolderMissing().isEmpty());
     EXPECT_TRUE(bare.lastHealth().isEmpty());
 }
+
+TEST_F(ProjectStatusNotificationServiceTest, EachKindFollowsItsOwnSetting)
+{
+    // For each kind: a fresh project, the passes that lead up to it, and the pass that posts it.
+    const struct
+    {
+        Kind kind;
+        std::function<void(Project &)> before;
+        std::function<void(Project &)> trigger;
+    } rows[] = {
+        { Kind::devServerStarted, [&](Project &p) { pass(p, State::starting); },
+            [&](Project &p) {
+                runStates.setState(State::running, p.id());
+                service.update(all());
+            } },
+        { Kind::devServerStopped, [&](Project &p) { pass(p, State::running); },
+            [&](Project &p) {
+                runStates.setState(State::stopped, p.id());
+                service.update(all());
+            } },
+        { Kind::runtimeFailed, [&](Project &p) { pass(p, State::starting); },
+            [&](Project &p) {
+                runStates.setState(State::failed, p.id());
+                service.update(all());
+            } },
+        { Kind::healthDegraded, [&](Project &) { service.update(all()); },
+            [&](Project &p) {
+                health.statuses.insert(p.id(), Health::needsAttention);
+                service.update(all());
+            } },
+        { Kind::folderMissing, [&](Project &) { service.update(all()); },
+            [&](Project &p) {
+                missing.insert(p.id());
+                service.update(all());
+            } },
+    };
+    for (bool on : { false, true }) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(rawValue(row.kind).toStdString() + (on ? " on" : " off"));
+            defaults.setBool(settingKey(row.kind), on);
+            Project &project = addProject(QStringLiteral("p"));
+            row.before(project);
+            posted();
+            row.trigger(project);
+            EXPECT_EQ(posted(), on ? QList<Kind> { row.kind } : QList<Kind> {});
+        }
+    }
+}

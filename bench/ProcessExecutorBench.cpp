@@ -1,0 +1,237 @@
+// The streaming executor against the standard tools doing the same job:
+//  - 500 MB of coloured output through the executor into a consumer that strips escape sequences and
+//    appends them to a log, against the same pipe into sed;
+//  - cancelling a step with 500 descendants until none is left, against kill -- -PGID.
+// Prints each ratio (ours / baseline) and the peak memory of the streaming run.
+
+#include "core/ProcessExecutor.h"
+#include "core/ProcessTree.h"
+#include "core/StripAnsi.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+using namespace tessary;
+
+namespace {
+
+const QString kColouredOutput = QStringLiteral("yes $'\\e[32mok\\e[0m' | head -c 500M");
+const QString kSed = QStringLiteral("sed -E 's/\\x1b\\[[0-9;:?]*[ -\\/]*[@-~]//g' >/dev/null");
+
+std::map<std::string, double> g_seconds;
+std::map<std::string, double> g_peakMegabytes;
+std::map<std::string, qint64> g_keptCharacters;
+
+// The peak resident size since the last reset, in megabytes.
+double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// What the creation pipeline does with a step's output: strip it, append it to the step's log. The
+// log shows the newest megabyte, as a log view keeps a bounded tail.
+QCoro::Task<qint64> consume(ProcessOutputStream stream, bool strip)
+{
+    QString log;
+    qint64 total = 0;
+    while (const std::optional<ProcessOutput> event = co_await stream.next()) {
+        if (event->kind == ProcessOutput::Kind::exitCode)
+            continue;
+        const QString stripped = strip ? stripANSI(event->text) : event->text;
+        total += stripped.size();
+        log.append(stripped);
+        if (log.size() > 4 * 1024 * 1024)
+            log.remove(0, log.size() - 1024 * 1024);
+    }
+    co_return total;
+}
+
+void streamColouredOutput(benchmark::State &state, bool strip, const char *key)
+{
+    for (auto _ : state) {
+        ProcessExecutor executor;
+        resetPeakResident();
+        const double before = peakResidentMegabytes();
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 kept = QCoro::waitFor(consume(executor.execute(kColouredOutput), strip));
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        g_seconds[key] = seconds;
+        g_peakMegabytes[key] = peakResidentMegabytes();
+        g_keptCharacters[key] = kept;
+        state.counters["peak_MB"] = g_peakMegabytes[key];
+        state.counters["baseline_MB"] = before;
+    }
+}
+
+void BM_ExecutorColouredOutput(benchmark::State &state) { streamColouredOutput(state, true, "stream"); }
+// The same with a consumer that only appends: the executor's own cost and memory when the consumer
+// keeps up.
+void BM_ExecutorColouredOutputAppendOnly(benchmark::State &state) { streamColouredOutput(state, false, "streamAppendOnly"); }
+
+void BM_SedColouredOutput(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess::execute(QStringLiteral("/bin/zsh"), {QStringLiteral("-c"), kColouredOutput + QStringLiteral(" | ") + kSed});
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        g_seconds["sed"] = seconds;
+    }
+}
+
+bool anyStillRunning(const QList<ProcessRecord> &processes)
+{
+    return std::any_of(processes.begin(), processes.end(), isStillRunning);
+}
+
+QList<ProcessRecord> treeOf(pid_t root)
+{
+    QList<ProcessRecord> tree = descendantProcesses(root, readProcessTable());
+    if (auto own = readProcessRecord(root))
+        tree.append(*own);
+    return tree;
+}
+
+// Waits (spinning the event loop) until the root has this many descendants.
+QList<ProcessRecord> waitForTree(pid_t root, int descendants)
+{
+    for (;;) {
+        QList<ProcessRecord> tree = treeOf(root);
+        if (tree.size() >= descendants + 1)
+            return tree;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+// Times from the cancel until no process of the tree is left, polling /proc every millisecond.
+double timeUntilGone(const QList<ProcessRecord> &tree, const std::function<void()> &stop)
+{
+    QElapsedTimer timer;
+    timer.start();
+    stop();
+    while (anyStillRunning(tree)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(500);
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// 500 background sleeps. A non-interactive shell starts background jobs with SIGINT ignored, so the
+// interrupt alone does not end them; `defaultInterrupt` restores it for each through perl.
+QString treeScript(bool defaultInterrupt)
+{
+    const QString job = defaultInterrupt ? QStringLiteral("perl -e '$SIG{INT}=q(DEFAULT); exec q(sleep), 1000' &")
+                                         : QStringLiteral("sleep 1000 &");
+    return QStringLiteral("for i in {1..500}; do ") + job + QStringLiteral(" done; wait");
+}
+
+void cancelExecutor(benchmark::State &state, bool defaultInterrupt, const char *key)
+{
+    for (auto _ : state) {
+        ProcessExecutor executor;
+        ProcessOutputStream stream = executor.execute(treeScript(defaultInterrupt));
+        while (!executor.isRunning())
+            QCoreApplication::processEvents();
+        const QList<ProcessRecord> tree = waitForTree(executor.currentProcessId(), 500);
+        bool cancelled = false;
+        auto cancelling = [&]() -> QCoro::Task<void> {
+            co_await executor.cancel();
+            cancelled = true;
+        };
+        const double seconds = timeUntilGone(tree, [&] { cancelling(); });
+        state.SetIterationTime(seconds);
+        g_seconds[key] = seconds;
+        while (!cancelled || !stream.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+void killGroup(benchmark::State &state, bool defaultInterrupt, const char *key)
+{
+    for (auto _ : state) {
+        QProcess shell;
+        shell.setProgram(QStringLiteral("/usr/bin/setsid"));
+        shell.setArguments({QStringLiteral("/bin/zsh"), QStringLiteral("-c"), treeScript(defaultInterrupt)});
+        shell.start();
+        shell.waitForStarted();
+        const pid_t root = pid_t(shell.processId());
+        const QList<ProcessRecord> tree = waitForTree(root, 500);
+        const double seconds = timeUntilGone(tree, [root] {
+            QProcess::execute(QStringLiteral("/bin/kill"), {QStringLiteral("--"), QStringLiteral("-%1").arg(root)});
+        });
+        state.SetIterationTime(seconds);
+        g_seconds[key] = seconds;
+        shell.waitForFinished();
+    }
+}
+
+void BM_ExecutorCancel500(benchmark::State &state) { cancelExecutor(state, false, "cancel"); }
+void BM_KillGroup500(benchmark::State &state) { killGroup(state, false, "kill"); }
+void BM_ExecutorCancel500DefaultInterrupt(benchmark::State &state) { cancelExecutor(state, true, "cancelDefault"); }
+void BM_KillGroup500DefaultInterrupt(benchmark::State &state) { killGroup(state, true, "killDefault"); }
+
+} // namespace
+
+BENCHMARK(BM_ExecutorColouredOutput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecutorColouredOutputAppendOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SedColouredOutput)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecutorCancel500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KillGroup500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecutorCancel500DefaultInterrupt)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KillGroup500DefaultInterrupt)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto ratio = [](const char *ours, const char *baseline) {
+        if (!g_seconds.count(ours) || !g_seconds.count(baseline) || g_seconds[baseline] <= 0)
+            return;
+        std::printf("%-34s %8.3f s vs %8.3f s  ratio %.2f\n", ours, g_seconds[ours], g_seconds[baseline],
+            g_seconds[ours] / g_seconds[baseline]);
+    };
+    std::printf("\n");
+    ratio("stream", "sed");
+    ratio("streamAppendOnly", "sed");
+    for (const auto &[key, megabytes] : g_peakMegabytes)
+        std::printf("%-34s %8.1f MB peak resident (%lld characters appended)\n", (key + " memory").c_str(), megabytes,
+            static_cast<long long>(g_keptCharacters[key]));
+    ratio("cancel", "kill");
+    ratio("cancelDefault", "killDefault");
+    return 0;
+}
