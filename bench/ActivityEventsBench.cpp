@@ -58,7 +58,7 @@ struct Rig
 
     // Wall time of the record, and the GUI thread's own CPU time (which leaves out preemption by
     // other processes on a busy machine).
-    void recordOne(int i, qint64 &longestNs, qint64 &longestCpuNs)
+    void recordOne(int i, qint64 &longestNs, qint64 &longestCpuNs, std::vector<qint64> *samples = nullptr)
     {
         const qint64 cpuBefore = threadCpuNs();
         QElapsedTimer timer;
@@ -66,6 +66,8 @@ struct Rig
         service->record(ActivityEventKind::projectStarted, QUuid::createUuid(), QStringLiteral("Project %1").arg(i),
             QStringLiteral("Started on port %1").arg(8000 + i));
         longestNs = std::max(longestNs, timer.nsecsElapsed());
+        if (samples)
+            samples->push_back(timer.nsecsElapsed());
         longestCpuNs = std::max(longestCpuNs, threadCpuNs() - cpuBefore);
     }
 
@@ -92,6 +94,7 @@ struct Figures
     double writes = 0;
     double longestStallMs = 0;
     double longestCpuMs = 0;
+    double p99Ms = 0;
     double finalWriteMs = 0;
 };
 Figures syncBurst, loopBurst;
@@ -99,11 +102,12 @@ Figures syncBurst, loopBurst;
 void measureBurst(benchmark::State &state, Figures &figures, bool throughEventLoop)
 {
     double writes = 0, longestMs = 0, longestCpuMs = 0;
+    std::vector<qint64> samples;
     for (auto _ : state) {
         Rig rig;
         qint64 longestNs = 0, longestCpuNs = 0;
         for (int i = 0; i < burst; ++i) {
-            rig.recordOne(i, longestNs, longestCpuNs);
+            rig.recordOne(i, longestNs, longestCpuNs, &samples);
             if (throughEventLoop)
                 QCoreApplication::processEvents();
         }
@@ -118,6 +122,8 @@ void measureBurst(benchmark::State &state, Figures &figures, bool throughEventLo
     figures.writes = writes;
     figures.longestStallMs = longestMs;
     figures.longestCpuMs = longestCpuMs;
+    std::sort(samples.begin(), samples.end());
+    figures.p99Ms = samples.empty() ? 0 : double(samples[samples.size() * 99 / 100]) / 1e6;
 }
 
 // The burst in one go on the GUI thread.
@@ -174,8 +180,8 @@ int main(int argc, char **argv)
     for (const auto &[name, figures] :
         { std::pair { "burst in one go", syncBurst }, std::pair { "burst through the event loop", loopBurst } })
         std::printf("%s, %d records: %.0f file writes (goal <= 5), longest GUI stall per record %.3f ms wall / "
-                    "%.3f ms CPU (goal <= 1 ms), ratio to the baseline write %.3f\n",
-            name, burst, figures.writes, figures.longestStallMs, figures.longestCpuMs,
+                    "%.3f ms CPU (goal <= 1 ms), 99th percentile %.3f ms wall, ratio to the baseline write %.3f\n",
+            name, burst, figures.writes, figures.longestStallMs, figures.longestCpuMs, figures.p99Ms,
             figures.longestStallMs / baseline);
     return 0;
 }

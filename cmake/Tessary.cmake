@@ -12,3 +12,19 @@ function(tessary_pch target kind)
     target_precompile_headers(${target} PRIVATE ${TESSARY_PCH_CORE})
   endif()
 endfunction()
+
+# Re-runs moc when a target's globbed source list changes. Ninja's automoc step only watches the
+# files it already knew, so a newly added Q_OBJECT header went unmocked (undefined vtable at link
+# time) until its autogen folder was deleted by hand. A changed list removes the step's stamp.
+function(tessary_autogen_tracks_sources target)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  string(REPLACE ";" "\n" content "${ARGN}")
+  set(previous "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" previous)
+  endif()
+  if(NOT previous STREQUAL content)
+    file(WRITE "${list_file}" "${content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()

@@ -87,6 +87,7 @@ private:
     void launch(const QString &executable, const QStringList &arguments, const QString &workingDirectory,
         const std::optional<QProcessEnvironment> &environment);
     void watchExit();
+    bool reapIfEnded();
     void onReadable(Stream stream);
     void onChildEnded(int status);
     void finishAfterExit();
@@ -113,14 +114,12 @@ private:
     int m_status = 0;
 };
 
-// Removes a notifier that may be the one whose signal is being handled right now.
+// Stops a notifier that may be the one whose signal is being handled right now; the object itself goes
+// with the run, which never ends inside one of its own handlers.
 void retire(std::unique_ptr<QSocketNotifier> &notifier)
 {
-    if (!notifier)
-        return;
-    notifier->setEnabled(false);
-    notifier->disconnect();
-    notifier.release()->deleteLater();
+    if (notifier)
+        notifier->setEnabled(false);
 }
 
 std::shared_ptr<Run> Run::start(const QString &executable, const QStringList &arguments,
@@ -250,14 +249,7 @@ void Run::watchExit()
     if (m_pidFd >= 0) {
         ::fcntl(m_pidFd, F_SETFD, FD_CLOEXEC);
         m_exitWatcher = std::make_unique<QSocketNotifier>(m_pidFd, QSocketNotifier::Read);
-        QObject::connect(m_exitWatcher.get(), &QSocketNotifier::activated, [this] {
-            int status = 0;
-            const pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
-            if (reaped == 0 || (reaped < 0 && errno == EINTR))
-                return;
-            retire(m_exitWatcher);
-            onChildEnded(reaped == m_pid ? status : 0);
-        });
+        QObject::connect(m_exitWatcher.get(), &QSocketNotifier::activated, [this] { reapIfEnded(); });
         return;
     }
     // Kernels without pidfd: one thread waits for the child and hands the status back.
@@ -277,14 +269,36 @@ void Run::watchExit()
     }).detach();
 }
 
+bool Run::reapIfEnded()
+{
+    if (m_exited || m_pidFd < 0)
+        return m_exited;
+    int status = 0;
+    pid_t reaped = -1;
+    do {
+        reaped = ::waitpid(m_pid, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == 0)
+        return false;
+    retire(m_exitWatcher);
+    // Someone else reaped it (ECHILD): the status is unknown.
+    onChildEnded(reaped == m_pid ? status : 0);
+    return true;
+}
+
 void Run::onReadable(Stream stream)
 {
     if (m_fds[stream] < 0)
         return;
     if (drain(m_fds[stream], m_data[stream]) == DrainState::endOfFile) {
         closePipe(stream);
-        if (m_exited && m_fds[out] < 0 && m_fds[err] < 0)
+        if (m_fds[out] >= 0 || m_fds[err] >= 0)
+            return;
+        // Both pipes ended: the child has most likely exited too, which saves waiting for the watcher.
+        if (m_exited)
             finishAfterExit();
+        else
+            reapIfEnded();
     }
 }
 
@@ -374,7 +388,12 @@ void Run::releaseWhenDone()
 {
     if (!m_delivered || (m_pid > 0 && !m_exited) || m_fds[out] >= 0 || m_fds[err] >= 0 || !m_self)
         return;
-    QTimer::singleShot(0, [keep = std::move(m_self)] {});
+    // While the awaiting coroutine or a queued resumption still holds the run, letting go is enough;
+    // otherwise the last reference goes from the event loop, outside this run's handlers.
+    if (m_self.use_count() > 1)
+        m_self.reset();
+    else
+        QTimer::singleShot(0, [keep = std::move(m_self)] {});
 }
 
 struct RunAwaiter

@@ -520,8 +520,59 @@ std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(
     if (descriptor.limit)
         sql += QStringLiteral(" LIMIT %1").arg(*descriptor.limit);
 
+    QList<Record *> records;
+    auto &registered = m_registered[&schema];
+    auto ran = runQuery(sql, bindings, [&](QSqlQuery &query) {
+        while (query.next()) {
+            const auto id = uuidFromText(query.value(0).toString());
+            if (!id) {
+                qWarning("A stored %s without a valid identity was skipped.", qPrintable(schema.entityName()));
+                continue;
+            }
+            Record *record = registered.value(*id);
+            if (!record)
+                record = materialize(schema, *id, query);
+            if (!record->isDeleted())
+                records.append(record);
+        }
+    });
+    if (!ran)
+        return std::unexpected(ran.error());
+    return records;
+}
+
+std::expected<qsizetype, StoreError> ModelContext::fetchCount(const RecordSchema &schema, const Predicate &predicate)
+{
+    QString where;
+    QVariantList bindings;
+    StoreError error;
+    if (!predicate.toSql(schema, where, bindings, error))
+        return std::unexpected(error);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(schema.table()));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    qsizetype count = 0;
+    auto ran = runQuery(sql, bindings, [&](QSqlQuery &query) {
+        if (query.next())
+            count = query.value(0).toLongLong();
+    });
+    if (!ran)
+        return std::unexpected(ran.error());
+    return count;
+}
+
+std::expected<void, StoreError> ModelContext::runQuery(
+    const QString &sql, const QVariantList &bindings, const std::function<void(QSqlQuery &)> &readRows)
+{
+    using Kind = StoreError::Kind;
     // Unsaved changes are written inside a savepoint for the query to see, then rolled back.
     const bool peek = hasChanges();
+    auto endPeek = [&] {
+        if (!peek)
+            return;
+        (void)execute(QStringLiteral("ROLLBACK TO tessary_peek"), Kind::queryFailed);
+        (void)execute(QStringLiteral("RELEASE tessary_peek"), Kind::queryFailed);
+    };
     if (peek) {
         auto ok = execute(QStringLiteral("SAVEPOINT tessary_peek"), Kind::queryFailed);
         if (ok)
@@ -529,13 +580,10 @@ std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(
         if (ok)
             ok = writePending();
         if (!ok) {
-            (void)execute(QStringLiteral("ROLLBACK TO tessary_peek"), Kind::queryFailed);
-            (void)execute(QStringLiteral("RELEASE tessary_peek"), Kind::queryFailed);
+            endPeek();
             return std::unexpected(StoreError { Kind::queryFailed, ok.error().detail });
         }
     }
-
-    QList<Record *> records;
     std::optional<StoreError> failure;
     {
         QSqlQuery query(database());
@@ -545,41 +593,16 @@ std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(
         } else {
             for (int i = 0; i < bindings.size(); ++i)
                 query.bindValue(i, bindings.at(i));
-            if (!query.exec()) {
+            if (query.exec())
+                readRows(query);
+            else
                 failure = sqlError(Kind::queryFailed, query.lastError());
-            } else {
-                auto &registered = m_registered[&schema];
-                while (query.next()) {
-                    const auto id = uuidFromText(query.value(0).toString());
-                    if (!id) {
-                        qWarning("A stored %s without a valid identity was skipped.", qPrintable(schema.entityName()));
-                        continue;
-                    }
-                    Record *record = registered.value(*id);
-                    if (!record)
-                        record = materialize(schema, *id, query);
-                    if (!record->isDeleted())
-                        records.append(record);
-                }
-            }
         }
     }
-    if (peek) {
-        (void)execute(QStringLiteral("ROLLBACK TO tessary_peek"), Kind::queryFailed);
-        (void)execute(QStringLiteral("RELEASE tessary_peek"), Kind::queryFailed);
-    }
+    endPeek();
     if (failure)
         return std::unexpected(*failure);
-    return records;
-}
-
-std::expected<qsizetype, StoreError> ModelContext::fetchCount(const RecordSchema &schema, const Predicate &predicate)
-{
-    // Counting goes through the same path as fetching, so unsaved changes count the same way.
-    auto records = fetchRecords(schema, FetchDescriptor { predicate, {}, {} });
-    if (!records)
-        return std::unexpected(records.error());
-    return records->size();
+    return {};
 }
 
 Record *ModelContext::find(const RecordSchema &schema, const QUuid &id)

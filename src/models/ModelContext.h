@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <expected>
+#include <functional>
 #include <memory>
 
 namespace tessary {
@@ -109,6 +110,9 @@ private:
     std::expected<void, StoreError> migrate();
     std::expected<void, StoreError> writePending();
     std::expected<void, StoreError> execute(const QString &sql, StoreError::Kind kind);
+    // Runs one SELECT with the pending changes visible and hands its rows to `readRows`.
+    std::expected<void, StoreError> runQuery(
+        const QString &sql, const QVariantList &bindings, const std::function<void(class QSqlQuery &)> &readRows);
     void finishSave();
     void applyDeleteRules(QHash<const RecordSchema *, QSet<QUuid>> deleted, QList<Record *> &gone);
 

@@ -4,6 +4,7 @@
 #include "core/FileProbe.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
+#include "models/Stack.h"
 #include "services/devservers/AstroDevServer.h"
 
 #include <QHash>
@@ -105,6 +106,10 @@ bool isAstro(const Project &project)
 
 QString iconName(const Project &project)
 {
+    if (const Stack *stack = project.stack()) {
+        if (const std::optional<QString> custom = stack->customIcon(); custom && !custom->isEmpty())
+            return *custom;
+    }
     if (isLaravelKind(project.type()) && composerRequiresStatamic(project.path()))
         return QStringLiteral("icon-statamic");
     if (project.type() == ProjectType::staticSite) {

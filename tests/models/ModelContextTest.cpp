@@ -301,6 +301,11 @@ TEST_P(ModelContextTest, OnlyChangedColumnsAreWritten)
     context->insert(environment);
     save();
     // Bytes a newer version (or damage) left behind, and a type text this version does not know.
+    auto *project = new Project(QStringLiteral("p"), QString(), ProjectType::laravel);
+    const QUuid projectId = project->id();
+    context->insert(project);
+    save();
+    rawSql(QStringLiteral("UPDATE projects SET type = 'Symfony' WHERE id = '%1'").arg(uuidText(projectId)));
     rawSql(QStringLiteral("UPDATE project_environments SET excludeFilesData = X'7B6E6F74206A736F6E' WHERE id = '%1'")
                .arg(uuidText(id)));
     reopen();
@@ -309,6 +314,7 @@ TEST_P(ModelContextTest, OnlyChangedColumnsAreWritten)
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(read->excludeFiles().isEmpty());
     read->setSshHost(QStringLiteral("example.com"));
+    context->find<Project>(projectId)->setNotes(QStringLiteral("edited"));
     save();
     reopen();
 
@@ -317,6 +323,9 @@ TEST_P(ModelContextTest, OnlyChangedColumnsAreWritten)
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toByteArray(), QByteArray("{not json"));
     EXPECT_EQ(query.value(1).toString(), QStringLiteral("example.com"));
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT type, notes FROM projects")) && query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("Symfony")) << "a type this version does not know survives";
+    EXPECT_EQ(query.value(1).toString(), QStringLiteral("edited"));
 }
 
 TEST_P(ModelContextTest, AFailedSaveKeepsEveryChange)

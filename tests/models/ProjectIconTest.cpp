@@ -2,6 +2,7 @@
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
 #include "models/ProjectIcon.h"
+#include "models/Stack.h"
 
 #include "DetectionFixtures.h"
 
@@ -55,6 +56,26 @@ TEST(ProjectIcon, TypeIconsAndFrameworkDetection)
     EXPECT_EQ(iconOf(ProjectType::staticSite, QString()), QStringLiteral("icon-html"));
     EXPECT_FALSE(composerRequiresStatamic(QString()));
     EXPECT_EQ(astroIconName(QString()), std::nullopt);
+}
+
+TEST(ProjectIcon, AStacksCustomIconComesFirst)
+{
+    const auto withStack = [](ProjectType type, const QString &path, const std::optional<QString> &customIcon) {
+        Stack::Definition definition;
+        definition.name = QStringLiteral("Mine");
+        definition.icon = QStringLiteral("square.stack");
+        definition.customIcon = customIcon;
+        definition.projectType = type;
+        Stack stack(definition);
+        Project project(QStringLiteral("P"), path, type, nullptr, &stack);
+        return iconName(project);
+    };
+    EXPECT_EQ(withStack(ProjectType::laravel, fixturePath("statamic"), QStringLiteral("icon-custom")),
+        QStringLiteral("icon-custom"));
+    EXPECT_EQ(withStack(ProjectType::staticSite, fixturePath("astro"), QStringLiteral("icon-custom")),
+        QStringLiteral("icon-custom"));
+    EXPECT_EQ(withStack(ProjectType::laravel, fixturePath("statamic"), QString()), QStringLiteral("icon-statamic"));
+    EXPECT_EQ(withStack(ProjectType::wordpress, QString(), std::nullopt), QStringLiteral("icon-wordpress"));
 }
 
 TEST(ProjectIcon, StatamicAndAstroFlags)

@@ -63,7 +63,7 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
     m_persistenceQueue.setObjectName(QStringLiteral("com.veldmark.Tessary.activity-persistence"));
     m_snapshotTimer.setSingleShot(true);
     connect(&m_snapshotTimer, &QTimer::timeout, this, &ActivityService::takeDiagnosticsSnapshot);
-    if (m_dataFolder.isEmpty() && m_writesToDisk)
+    if (m_dataFolder.isEmpty())
         m_dataFolder = AppPaths::dataFolder();
 
     // The activity record is read even when nothing is written, so test and preview runs see it.

@@ -1,6 +1,7 @@
 #include "services/environments/EnvFile.h"
 
 #include "core/PermissionsService.h"
+#include "models/ProjectEnvironment.h"
 
 #include <QFile>
 #include <QHash>
@@ -188,6 +189,15 @@ std::expected<bool, EnvFileWriteError> syncLocalEnvFile(const QList<Secret> &pre
     if (environmentName != QLatin1String("local") || !PermissionsService::isFolderAccessEnabled() || secretsAreLocked)
         return false;
     return syncEnvFile(previous, current, projectPath);
+}
+
+std::expected<bool, EnvFileWriteError> syncLocalEnvFile(const QList<Secret> &previous, const QList<Secret> &current,
+    const ProjectEnvironment &environment, const QString &projectPath)
+{
+    // The name is checked first so other environments never cost an attempt to open their variables.
+    if (environment.name() != QLatin1String("local"))
+        return false;
+    return syncLocalEnvFile(previous, current, environment.name(), environment.secretsAreLocked(), projectPath);
 }
 
 } // namespace tessary

@@ -10,6 +10,8 @@
 
 namespace tessary {
 
+class ProjectEnvironment;
+
 // The key of one assignment line of a .env file, with "export " when the line began with it.
 struct EnvLineKey
 {
@@ -52,5 +54,10 @@ std::expected<bool, EnvFileWriteError> syncEnvFile(
 // opened, and only into a file that already exists. The caller shows the returned error to the user.
 std::expected<bool, EnvFileWriteError> syncLocalEnvFile(const QList<Secret> &previous, const QList<Secret> &current,
     const QString &environmentName, bool secretsAreLocked, const QString &projectPath);
+
+// The same for a stored environment, called after its new variables were stored, with the list read
+// before the change and the folder of the environment's project.
+std::expected<bool, EnvFileWriteError> syncLocalEnvFile(const QList<Secret> &previous, const QList<Secret> &current,
+    const ProjectEnvironment &environment, const QString &projectPath);
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #include "services/environments/EnvFile.h"
 
 #include "core/PermissionsService.h"
+#include "models/ProjectEnvironment.h"
 
 #include "TestSupport.h"
 
@@ -186,4 +187,21 @@ TEST(EnvFileTest, OnlyTheLocalEnvironmentWithFolderAccessAndOpenSecretsSyncs)
     PermissionsService::setEnabled(PermissionsService::Permission::folderAccess, true);
     EXPECT_EQ(syncLocalEnvFile(previous, current, QStringLiteral("local"), false, project.path()), wrote(true));
     EXPECT_EQ(readAll(path), QByteArray("APP_NAME=Live\n"));
+}
+
+TEST(EnvFileTest, AStoredLocalEnvironmentSyncsItsChange)
+{
+    QTemporaryDir project;
+    const QString path = project.filePath(QStringLiteral(".env"));
+    test::writeFile(path, "APP_NAME=Demo\nDB_PASSWORD=old\n");
+    const auto previous = vars({ { "APP_NAME", "Demo" }, { "DB_PASSWORD", "old" } });
+    const auto current = vars({ { "APP_NAME", "Demo" }, { "DB_PASSWORD", "new pass" } });
+
+    ProjectEnvironment staging(QStringLiteral("staging"), QStringLiteral("Staging"), 1);
+    EXPECT_EQ(syncLocalEnvFile(previous, current, staging, project.path()), wrote(false));
+
+    ProjectEnvironment local(QStringLiteral("local"), QStringLiteral("Local"), 0);
+    ASSERT_TRUE(local.setSecrets(current));
+    EXPECT_EQ(syncLocalEnvFile(previous, current, local, project.path()), wrote(true));
+    EXPECT_EQ(readAll(path), QByteArray("APP_NAME=Demo\nDB_PASSWORD='new pass'\n"));
 }
