@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -64,6 +65,11 @@ std::expected<void, QString> renameReplacing(const QString &from, const QString 
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return std::unexpected(errnoText(errno));
     return {};
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 const QStringList kCompanionSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm")};
@@ -280,12 +286,6 @@ QString DatabaseBackupService::backupsDirectory() const
 
 QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::createBackup()
 {
-    QString keep;
-    co_return co_await makeCopy(keep);
-}
-
-QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::makeCopy(QString keep)
-{
     const QString folder = backupsDirectory();
     const QString source = m_storeURL;
     if (!pathExists(source)) {
@@ -310,7 +310,7 @@ QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::
     }
 
     m_defaults->setDate(lastBackupDateKey(), time);
-    pruneOldBackups(keep);
+    pruneOldBackups();
     logLine(QStringLiteral("Database backup created: ") + name, ActivityType::success);
     co_return joinPath(folder, name);
 }
@@ -347,14 +347,14 @@ QList<BackupInfo> DatabaseBackupService::listBackups() const
     return backups;
 }
 
-void DatabaseBackupService::pruneOldBackups(const QString &keep)
+void DatabaseBackupService::pruneOldBackups()
 {
     const QList<BackupInfo> backups = listBackups();
     if (backups.size() <= maxBackupsToKeep)
         return;
     int pruned = 0;
     for (qsizetype i = maxBackupsToKeep; i < backups.size(); ++i) {
-        if (!keep.isEmpty() && QFileInfo(backups.at(i).url) == QFileInfo(keep))
+        if (m_beingRestored.contains(absolutePath(backups.at(i).url)))
             continue;
         (void)deleteBackup(backups.at(i));
         ++pruned;
@@ -365,8 +365,14 @@ void DatabaseBackupService::pruneOldBackups(const QString &keep)
 
 QCoro::Task<std::expected<void, DatabaseBackupError>> DatabaseBackupService::restoreBackup(BackupInfo backup)
 {
+    // Until the chosen copy is staged, no pruning deletes it: neither the one after the safety copy
+    // nor that of another copy finishing meanwhile.
+    const QString chosen = absolutePath(backup.url);
+    m_beingRestored.append(chosen);
+    const auto release = qScopeGuard([this, chosen] { m_beingRestored.removeOne(chosen); });
+
     // The safety copy may fail (no live store yet); the restore goes on without it.
-    (void)co_await makeCopy(backup.url);
+    (void)co_await createBackup();
 
     const QString source = backup.url;
     const QString staged = stagedRestorePath(m_storeURL);
