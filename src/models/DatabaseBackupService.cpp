@@ -184,8 +184,14 @@ QString DatabaseBackupService::resolveStoreURL()
 
     const auto settle = [this](const QString &location) {
         m_storeURL = location;
-        if (QFileInfo::exists(stagedRestorePath(location)) && !m_instanceLock->isHeldElsewhere(kRestartWaitMs))
-            applyStagedRestore(location);
+        if (QFileInfo::exists(stagedRestorePath(location))) {
+            if (!m_instanceLock->isHeldElsewhere(kRestartWaitMs))
+                applyStagedRestore(location);
+            else
+                logLine(QStringLiteral("The restored database was not put in place: another instance of the "
+                                       "application is running. It will be at the next start."),
+                    ActivityType::warning);
+        }
         if (!m_instanceLock->isHeldElsewhere()) {
             removePartials(QFileInfo(location).absolutePath());
             removePartials(joinPath(QFileInfo(location).absolutePath(), backupsFolderName()));

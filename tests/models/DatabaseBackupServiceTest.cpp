@@ -388,6 +388,27 @@ TEST_F(DatabaseBackupServiceTest, RestoreIsStagedAndSwappedInAtTheNextStart)
     EXPECT_EQ(itemsIn(aside), (QStringList {QStringLiteral("kept"), QStringLiteral("later")}));
 }
 
+TEST_F(DatabaseBackupServiceTest, AStagedRestoreWaitsWhileAnotherInstanceRunsAndSaysSo)
+{
+    auto store = std::make_unique<Store>(liveStore());
+    store->insert(QStringLiteral("kept"));
+    ASSERT_TRUE(backUp().has_value());
+    store->insert(QStringLiteral("later"));
+    m_now = m_now.addSecs(5);
+    ASSERT_TRUE(test::await(m_service->restoreBackup(m_service->listBackups().last())).has_value());
+    store->close();
+
+    // The previous run never lets go of the data folder: the store it has open is not swapped.
+    QLockFile other(m_temp.path() + QStringLiteral("/other.lock"));
+    ASSERT_TRUE(other.tryLock());
+    m_lock = std::make_unique<InstanceLock>(m_temp.path() + QStringLiteral("/other.lock"));
+    auto next = makeService();
+    EXPECT_EQ(next->resolveStoreURL(), liveStore());
+    EXPECT_TRUE(next->hasStagedRestore());
+    EXPECT_EQ(itemsIn(liveStore()).size(), 2);
+    EXPECT_EQ(loggedCount(QStringLiteral("The restored database was not put in place")), 1);
+}
+
 TEST_F(DatabaseBackupServiceTest, ARestoreThatCannotBeReadLeavesTheStoreAlone)
 {
     Store store(liveStore());
