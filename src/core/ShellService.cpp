@@ -240,20 +240,20 @@ QList<ShellService::NodeVersion> ShellService::installedNodeVersions(const QStri
 }
 
 std::optional<ShellService::NodeVersion> ShellService::resolveNodeVersion(
-    const QString &specification, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth)
+    const QString &versionRequest, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth)
 {
     if (depth > 5)
         return std::nullopt;
-    const QString spec = specification.trimmed();
-    if (spec.isEmpty())
+    const QString request = versionRequest.trimmed();
+    if (request.isEmpty())
         return std::nullopt;
-    if (spec == QStringLiteral("node") || spec == QStringLiteral("stable")) {
+    if (request == QStringLiteral("node") || request == QStringLiteral("stable")) {
         if (installed.isEmpty())
             return std::nullopt;
         return installed.first();
     }
 
-    const QStringView numbersPart = spec.startsWith(QLatin1Char('v')) ? QStringView(spec).mid(1) : QStringView(spec);
+    const QStringView numbersPart = request.startsWith(QLatin1Char('v')) ? QStringView(request).mid(1) : QStringView(request);
     const QList<QStringView> pieces = numbersPart.split(QLatin1Char('.'));
     if (std::all_of(pieces.begin(), pieces.end(), isWholeDecimal)) {
         if (pieces.size() > 3)
@@ -272,7 +272,7 @@ std::optional<ShellService::NodeVersion> ShellService::resolveNodeVersion(
         return std::nullopt;
     }
 
-    const auto target = firstMeaningfulLine(nvmFolder + QStringLiteral("/alias/") + spec);
+    const auto target = firstMeaningfulLine(nvmFolder + QStringLiteral("/alias/") + request);
     if (!target)
         return std::nullopt;
     return resolveNodeVersion(*target, nvmFolder, installed, depth + 1);

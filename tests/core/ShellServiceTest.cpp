@@ -113,7 +113,7 @@ TEST_F(ShellServiceTest, InstalledNodeVersionsKeepOnlyThreeNumberFolders)
     EXPECT_TRUE(ShellService::installedNodeVersions(path(QStringLiteral("nowhere"))).isEmpty());
 }
 
-TEST_F(ShellServiceTest, VersionSpecificationsResolveAgainstInstalledVersions)
+TEST_F(ShellServiceTest, VersionRequestsResolveAgainstInstalledVersions)
 {
     const QList<ShellService::NodeVersion> installed = {{20, 11, 1}, {18, 19, 0}, {18, 17, 0}};
     const QString nvm = herdNvm();
@@ -124,7 +124,7 @@ TEST_F(ShellServiceTest, VersionSpecificationsResolveAgainstInstalledVersions)
 
     struct Case
     {
-        const char *specification;
+        const char *versionRequest;
         std::optional<ShellService::NodeVersion> expected;
     };
     const Case cases[] = {
@@ -142,8 +142,8 @@ TEST_F(ShellServiceTest, VersionSpecificationsResolveAgainstInstalledVersions)
         {"missing-alias", std::nullopt},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.specification);
-        EXPECT_EQ(ShellService::resolveNodeVersion(QString::fromUtf8(c.specification), nvm, installed, 0), c.expected);
+        SCOPED_TRACE(c.versionRequest);
+        EXPECT_EQ(ShellService::resolveNodeVersion(QString::fromUtf8(c.versionRequest), nvm, installed, 0), c.expected);
     }
     EXPECT_EQ(ShellService::resolveNodeVersion(QStringLiteral("node"), nvm, {}, 0), std::nullopt);
 }
