@@ -1,5 +1,7 @@
 #include "models/BuildConfiguration.h"
 
+#include "core/JsonFields.h"
+
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QtGlobal>
@@ -8,76 +10,61 @@ namespace tessary {
 
 namespace {
 
-void insertIfPresent(QJsonObject &object, const QString &key, const std::optional<QString> &value)
-{
-    if (value)
-        object.insert(key, *value);
-}
+using Configuration = BuildConfiguration;
+using Git = BuildConfiguration::GitSettings;
+using Herd = BuildConfiguration::HerdSettings;
+using WordPress = BuildConfiguration::WordPressSettings;
+using Symlink = BuildConfiguration::SymlinkSettings;
+
+constexpr auto gitFields = std::make_tuple(jsonField("initializeRepository", &Git::initializeRepository),
+    jsonField("initialBranch", &Git::initialBranch), jsonField("remoteURL", &Git::remoteURL),
+    jsonField("pushAfterCreate", &Git::pushAfterCreate), jsonField("createRepoIfNeeded", &Git::createRepoIfNeeded),
+    jsonField("repoIsPrivate", &Git::repoIsPrivate), jsonField("gitignoreTemplate", &Git::gitignoreTemplate),
+    jsonField("generateGitignore", &Git::generateGitignore), jsonField("generateEnvFile", &Git::generateEnvFile));
+
+constexpr auto herdFields = std::make_tuple(jsonField("linkToHerd", &Herd::linkToHerd),
+    jsonField("secureWithSSL", &Herd::secureWithSSL), jsonField("customDomain", &Herd::customDomain));
+
+// The administrator's password is not in the table: it is never written (a draft keeps it in the secret
+// store), and read only when an older stored form still carries it.
+constexpr auto wordPressFields = std::make_tuple(jsonField("adminUsername", &WordPress::adminUsername),
+    jsonField("adminEmail", &WordPress::adminEmail), jsonField("siteTitle", &WordPress::siteTitle));
+
+constexpr auto symlinkFields
+    = std::make_tuple(jsonField("enabled", &Symlink::enabled), jsonField("themeName", &Symlink::themeName),
+        jsonField("repoFolderName", &Symlink::repoFolderName), jsonField("targetDirectory", &Symlink::targetDirectory),
+        jsonField("starterTheme", &Symlink::starterTheme), jsonField("overwriteExisting", &Symlink::overwriteExisting));
+
+// Everything but the target folder, which is stored as its file URL text.
+constexpr auto configurationFields = std::make_tuple(jsonField("projectName", &Configuration::projectName),
+    jsonField("stackProfile", &Configuration::stackProfile), jsonField("gitSettings", &Configuration::gitSettings),
+    jsonField("herdSettings", &Configuration::herdSettings),
+    jsonField("wordpressSettings", &Configuration::wordpressSettings),
+    jsonField("symlinkSettings", &Configuration::symlinkSettings), jsonField("phpVersion", &Configuration::phpVersion),
+    jsonField("overwriteApprovedPath", &Configuration::overwriteApprovedPath));
 
 } // namespace
 
-// GitSettings
-
 QJsonObject BuildConfiguration::GitSettings::toJson() const
 {
-    QJsonObject object {
-        { QStringLiteral("initializeRepository"), initializeRepository },
-        { QStringLiteral("initialBranch"), initialBranch },
-        { QStringLiteral("remoteURL"), remoteURL },
-        { QStringLiteral("pushAfterCreate"), pushAfterCreate },
-        { QStringLiteral("createRepoIfNeeded"), createRepoIfNeeded },
-        { QStringLiteral("repoIsPrivate"), repoIsPrivate },
-        { QStringLiteral("generateGitignore"), generateGitignore },
-        { QStringLiteral("generateEnvFile"), generateEnvFile },
-    };
-    insertIfPresent(object, QStringLiteral("gitignoreTemplate"), gitignoreTemplate);
-    return object;
+    return encodeJsonFields(*this, gitFields);
 }
 
 auto BuildConfiguration::GitSettings::fromJson(const QJsonObject &object) -> std::expected<GitSettings, JsonDecodeError>
 {
-    JsonObjectReader reader(object, QStringLiteral("GitSettings"));
-    GitSettings value;
-    value.initializeRepository = reader.boolean(QStringLiteral("initializeRepository"));
-    value.initialBranch = reader.string(QStringLiteral("initialBranch"));
-    value.remoteURL = reader.string(QStringLiteral("remoteURL"));
-    value.pushAfterCreate = reader.boolean(QStringLiteral("pushAfterCreate"));
-    value.createRepoIfNeeded = reader.boolean(QStringLiteral("createRepoIfNeeded"));
-    value.repoIsPrivate = reader.boolean(QStringLiteral("repoIsPrivate"));
-    value.gitignoreTemplate = reader.optionalString(QStringLiteral("gitignoreTemplate"));
-    value.generateGitignore = reader.boolean(QStringLiteral("generateGitignore"));
-    value.generateEnvFile = reader.boolean(QStringLiteral("generateEnvFile"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return value;
+    return decodeJsonFields<GitSettings>(object, QStringLiteral("GitSettings"), gitFields);
 }
-
-// HerdSettings
 
 QJsonObject BuildConfiguration::HerdSettings::toJson() const
 {
-    QJsonObject object {
-        { QStringLiteral("linkToHerd"), linkToHerd },
-        { QStringLiteral("secureWithSSL"), secureWithSSL },
-    };
-    insertIfPresent(object, QStringLiteral("customDomain"), customDomain);
-    return object;
+    return encodeJsonFields(*this, herdFields);
 }
 
 auto BuildConfiguration::HerdSettings::fromJson(const QJsonObject &object)
     -> std::expected<HerdSettings, JsonDecodeError>
 {
-    JsonObjectReader reader(object, QStringLiteral("HerdSettings"));
-    HerdSettings value;
-    value.linkToHerd = reader.boolean(QStringLiteral("linkToHerd"));
-    value.secureWithSSL = reader.boolean(QStringLiteral("secureWithSSL"));
-    value.customDomain = reader.optionalString(QStringLiteral("customDomain"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return value;
+    return decodeJsonFields<HerdSettings>(object, QStringLiteral("HerdSettings"), herdFields);
 }
-
-// WordPressSettings
 
 QString BuildConfiguration::WordPressSettings::generatePassword(int length)
 {
@@ -101,11 +88,7 @@ QString BuildConfiguration::WordPressSettings::generatePassword(int length)
 
 QJsonObject BuildConfiguration::WordPressSettings::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("adminUsername"), adminUsername },
-        { QStringLiteral("adminEmail"), adminEmail },
-        { QStringLiteral("siteTitle"), siteTitle },
-    };
+    return encodeJsonFields(*this, wordPressFields);
 }
 
 auto BuildConfiguration::WordPressSettings::fromJson(const QJsonObject &object)
@@ -113,66 +96,30 @@ auto BuildConfiguration::WordPressSettings::fromJson(const QJsonObject &object)
 {
     JsonObjectReader reader(object, QStringLiteral("WordPressSettings"));
     WordPressSettings value;
-    value.adminUsername = reader.string(QStringLiteral("adminUsername"));
+    readJsonFields(reader, value, wordPressFields);
     // Older stored forms carried the password; when present it is used, else the fresh default stays.
     if (auto password = reader.optionalString(QStringLiteral("adminPassword")))
         value.adminPassword = *password;
-    value.adminEmail = reader.string(QStringLiteral("adminEmail"));
-    value.siteTitle = reader.string(QStringLiteral("siteTitle"));
     if (!reader.ok())
         return std::unexpected(*reader.error());
     return value;
 }
 
-// SymlinkSettings
-
 QJsonObject BuildConfiguration::SymlinkSettings::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("enabled"), enabled },
-        { QStringLiteral("themeName"), themeName },
-        { QStringLiteral("repoFolderName"), repoFolderName },
-        { QStringLiteral("targetDirectory"), targetDirectory },
-        { QStringLiteral("starterTheme"), rawValue(starterTheme) },
-        { QStringLiteral("overwriteExisting"), overwriteExisting },
-    };
+    return encodeJsonFields(*this, symlinkFields);
 }
 
 auto BuildConfiguration::SymlinkSettings::fromJson(const QJsonObject &object)
     -> std::expected<SymlinkSettings, JsonDecodeError>
 {
-    JsonObjectReader reader(object, QStringLiteral("SymlinkSettings"));
-    SymlinkSettings value;
-    value.enabled = reader.boolean(QStringLiteral("enabled"));
-    value.themeName = reader.string(QStringLiteral("themeName"));
-    value.repoFolderName = reader.string(QStringLiteral("repoFolderName"));
-    value.targetDirectory = reader.string(QStringLiteral("targetDirectory"));
-    value.starterTheme = reader.raw<StarterTheme>(QStringLiteral("starterTheme"));
-    value.overwriteExisting = reader.boolean(QStringLiteral("overwriteExisting"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return value;
+    return decodeJsonFields<SymlinkSettings>(object, QStringLiteral("SymlinkSettings"), symlinkFields);
 }
-
-// BuildConfiguration
 
 QJsonObject BuildConfiguration::toJson() const
 {
-    QJsonObject object {
-        { QStringLiteral("projectName"), projectName },
-        { QStringLiteral("targetDirectory"), targetDirectory.toString(QUrl::FullyEncoded) },
-        { QStringLiteral("stackProfile"), rawValue(stackProfile) },
-        { QStringLiteral("gitSettings"), gitSettings.toJson() },
-    };
-    if (herdSettings)
-        object.insert(QStringLiteral("herdSettings"), herdSettings->toJson());
-    if (wordpressSettings)
-        object.insert(QStringLiteral("wordpressSettings"), wordpressSettings->toJson());
-    if (symlinkSettings)
-        object.insert(QStringLiteral("symlinkSettings"), symlinkSettings->toJson());
-    if (phpVersion)
-        object.insert(QStringLiteral("phpVersion"), phpVersion->toJson());
-    insertIfPresent(object, QStringLiteral("overwriteApprovedPath"), overwriteApprovedPath);
+    QJsonObject object = encodeJsonFields(*this, configurationFields);
+    object.insert(QStringLiteral("targetDirectory"), targetDirectory.toString(QUrl::FullyEncoded));
     return object;
 }
 
@@ -185,20 +132,13 @@ auto BuildConfiguration::fromJson(const QJsonObject &object) -> std::expected<Bu
 {
     JsonObjectReader reader(object, QStringLiteral("BuildConfiguration"));
     BuildConfiguration value;
-    value.projectName = reader.string(QStringLiteral("projectName"));
+    readJsonFields(reader, value, configurationFields);
     const QString target = reader.string(QStringLiteral("targetDirectory"));
     if (reader.ok()) {
         value.targetDirectory = QUrl(target, QUrl::StrictMode);
         if (target.isEmpty() || !value.targetDirectory.isValid())
             reader.fail(QStringLiteral("targetDirectory"), QStringLiteral("is not a URL"));
     }
-    value.stackProfile = reader.raw<StackProfile>(QStringLiteral("stackProfile"));
-    value.gitSettings = reader.decode<GitSettings>(QStringLiteral("gitSettings"));
-    value.herdSettings = reader.decodeIfPresent<HerdSettings>(QStringLiteral("herdSettings"));
-    value.wordpressSettings = reader.decodeIfPresent<WordPressSettings>(QStringLiteral("wordpressSettings"));
-    value.symlinkSettings = reader.decodeIfPresent<SymlinkSettings>(QStringLiteral("symlinkSettings"));
-    value.phpVersion = reader.decodeIfPresent<PHPVersion>(QStringLiteral("phpVersion"));
-    value.overwriteApprovedPath = reader.optionalString(QStringLiteral("overwriteApprovedPath"));
     if (!reader.ok())
         return std::unexpected(*reader.error());
     return value;

@@ -1,30 +1,26 @@
 #include "models/EnvironmentVariable.h"
 
-#include "core/UuidText.h"
+#include "core/JsonFields.h"
 
 #include <QHashFunctions>
 
 namespace tessary {
 
+namespace {
+
+constexpr auto variableFields = std::make_tuple(jsonField("id", &EnvironmentVariable::id),
+    jsonField("key", &EnvironmentVariable::key), jsonField("value", &EnvironmentVariable::value));
+
+} // namespace
+
 QJsonObject EnvironmentVariable::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("id"), uuidText(id) },
-        { QStringLiteral("key"), key },
-        { QStringLiteral("value"), value },
-    };
+    return encodeJsonFields(*this, variableFields);
 }
 
 std::expected<EnvironmentVariable, JsonDecodeError> EnvironmentVariable::fromJson(const QJsonObject &object)
 {
-    JsonObjectReader reader(object, QStringLiteral("EnvironmentVariable"));
-    EnvironmentVariable variable;
-    variable.id = reader.uuid(QStringLiteral("id"));
-    variable.key = reader.string(QStringLiteral("key"));
-    variable.value = reader.string(QStringLiteral("value"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return variable;
+    return decodeJsonFields<EnvironmentVariable>(object, QStringLiteral("EnvironmentVariable"), variableFields);
 }
 
 size_t qHash(const EnvironmentVariable &variable, size_t seed)

@@ -1,29 +1,48 @@
 #include "models/ProjectDraftState.h"
 
-#include <QJsonArray>
+#include "core/JsonFields.h"
+
 #include <QJsonDocument>
 
 namespace tessary {
 
+namespace {
+
+using State = ProjectDraftState;
+using Service = ProjectDraftState::Service;
+
+constexpr auto serviceFields = std::make_tuple(jsonField("kind", &Service::kind),
+    jsonField("version", &Service::version), jsonField("isEnabled", &Service::isEnabled));
+
+// wizardStep is required; every other field is optional, so written and read only when present.
+constexpr auto stateFields = std::make_tuple(jsonField("wizardStep", &State::wizardStep),
+    jsonField("source", &State::source), jsonField("startMode", &State::startMode),
+    jsonField("blankProjectType", &State::blankProjectType), jsonField("selectedRuntimeId", &State::selectedRuntimeId),
+    jsonField("services", &State::services), jsonField("cloneBranch", &State::cloneBranch),
+    jsonField("importFolderChosen", &State::importFolderChosen),
+    jsonField("importDetectedType", &State::importDetectedType), jsonField("sshCopyHost", &State::sshCopyHost),
+    jsonField("sshCopyUser", &State::sshCopyUser), jsonField("sshCopyPort", &State::sshCopyPort),
+    jsonField("sshCopyKeyPath", &State::sshCopyKeyPath), jsonField("sshCopyJumpHost", &State::sshCopyJumpHost),
+    jsonField("sshCopyRemotePath", &State::sshCopyRemotePath), jsonField("sshCopyExcludes", &State::sshCopyExcludes),
+    jsonField("sshCopyInitGitRepo", &State::sshCopyInitGitRepo), jsonField("sshCopySiteURL", &State::sshCopySiteURL),
+    jsonField("sshCopyLinksThemeRepo", &State::sshCopyLinksThemeRepo),
+    jsonField("sshCopyThemeName", &State::sshCopyThemeName),
+    jsonField("sshCopyPluginNames", &State::sshCopyPluginNames),
+    jsonField("sshCopyThemeRepoDirectory", &State::sshCopyThemeRepoDirectory),
+    jsonField("sshCopyThemeRepoFolderName", &State::sshCopyThemeRepoFolderName),
+    jsonField("wordpressThemesToInstall", &State::wordpressThemesToInstall),
+    jsonField("wordpressPluginsToInstall", &State::wordpressPluginsToInstall));
+
+} // namespace
+
 QJsonObject ProjectDraftState::Service::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), kind },
-        { QStringLiteral("version"), version },
-        { QStringLiteral("isEnabled"), isEnabled },
-    };
+    return encodeJsonFields(*this, serviceFields);
 }
 
 auto ProjectDraftState::Service::fromJson(const QJsonObject &object) -> std::expected<Service, JsonDecodeError>
 {
-    JsonObjectReader reader(object, QStringLiteral("ProjectDraftState.Service"));
-    Service value;
-    value.kind = reader.string(QStringLiteral("kind"));
-    value.version = reader.string(QStringLiteral("version"));
-    value.isEnabled = reader.boolean(QStringLiteral("isEnabled"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return value;
+    return decodeJsonFields<Service>(object, QStringLiteral("ProjectDraftState.Service"), serviceFields);
 }
 
 int ProjectDraftState::wizardStepFor(const BuildState &state)
@@ -43,100 +62,9 @@ int ProjectDraftState::wizardStepFor(const BuildState &state)
     }
 }
 
-namespace {
-
-// One table of the optional fields keeps the writer and the reader from drifting apart.
-template <typename Visitor> void visitOptionalFields(auto &state, Visitor &&visit)
-{
-    visit(QStringLiteral("source"), state.source);
-    visit(QStringLiteral("startMode"), state.startMode);
-    visit(QStringLiteral("blankProjectType"), state.blankProjectType);
-    visit(QStringLiteral("selectedRuntimeId"), state.selectedRuntimeId);
-    visit(QStringLiteral("services"), state.services);
-    visit(QStringLiteral("cloneBranch"), state.cloneBranch);
-    visit(QStringLiteral("importFolderChosen"), state.importFolderChosen);
-    visit(QStringLiteral("importDetectedType"), state.importDetectedType);
-    visit(QStringLiteral("sshCopyHost"), state.sshCopyHost);
-    visit(QStringLiteral("sshCopyUser"), state.sshCopyUser);
-    visit(QStringLiteral("sshCopyPort"), state.sshCopyPort);
-    visit(QStringLiteral("sshCopyKeyPath"), state.sshCopyKeyPath);
-    visit(QStringLiteral("sshCopyJumpHost"), state.sshCopyJumpHost);
-    visit(QStringLiteral("sshCopyRemotePath"), state.sshCopyRemotePath);
-    visit(QStringLiteral("sshCopyExcludes"), state.sshCopyExcludes);
-    visit(QStringLiteral("sshCopyInitGitRepo"), state.sshCopyInitGitRepo);
-    visit(QStringLiteral("sshCopySiteURL"), state.sshCopySiteURL);
-    visit(QStringLiteral("sshCopyLinksThemeRepo"), state.sshCopyLinksThemeRepo);
-    visit(QStringLiteral("sshCopyThemeName"), state.sshCopyThemeName);
-    visit(QStringLiteral("sshCopyPluginNames"), state.sshCopyPluginNames);
-    visit(QStringLiteral("sshCopyThemeRepoDirectory"), state.sshCopyThemeRepoDirectory);
-    visit(QStringLiteral("sshCopyThemeRepoFolderName"), state.sshCopyThemeRepoFolderName);
-    visit(QStringLiteral("wordpressThemesToInstall"), state.wordpressThemesToInstall);
-    visit(QStringLiteral("wordpressPluginsToInstall"), state.wordpressPluginsToInstall);
-}
-
-struct Writer
-{
-    QJsonObject &object;
-
-    template <typename T> void operator()(const QString &key, const std::optional<T> &field)
-    {
-        if (field)
-            object.insert(key, encode(*field));
-    }
-
-    static QJsonValue encode(const QString &value) { return value; }
-    static QJsonValue encode(bool value) { return value; }
-    static QJsonValue encode(int value) { return value; }
-    static QJsonValue encode(const QStringList &value) { return QJsonArray::fromStringList(value); }
-    static QJsonValue encode(const QList<ProjectDraftState::Service> &services)
-    {
-        QJsonArray array;
-        for (const auto &service : services)
-            array.append(service.toJson());
-        return array;
-    }
-};
-
-struct Reader
-{
-    JsonObjectReader &reader;
-
-    void operator()(const QString &key, std::optional<QString> &field) { field = reader.optionalString(key); }
-    void operator()(const QString &key, std::optional<bool> &field) { field = reader.optionalBoolean(key); }
-    void operator()(const QString &key, std::optional<QStringList> &field) { field = reader.optionalStringList(key); }
-
-    void operator()(const QString &key, std::optional<int> &field) { field = reader.optionalInt32(key); }
-
-    void operator()(const QString &key, std::optional<QList<ProjectDraftState::Service>> &field)
-    {
-        field.reset();
-        const auto array = reader.optionalArray(key);
-        if (!array)
-            return;
-        QList<ProjectDraftState::Service> services;
-        for (const QJsonValue &element : *array) {
-            if (!element.isObject()) {
-                reader.fail(key, QStringLiteral("holds an element that is not an object"));
-                return;
-            }
-            auto service = ProjectDraftState::Service::fromJson(element.toObject());
-            if (!service) {
-                reader.fail(service.error());
-                return;
-            }
-            services.append(*service);
-        }
-        field = std::move(services);
-    }
-};
-
-} // namespace
-
 QJsonObject ProjectDraftState::toJson() const
 {
-    QJsonObject object { { QStringLiteral("wizardStep"), wizardStep } };
-    visitOptionalFields(*this, Writer { object });
-    return object;
+    return encodeJsonFields(*this, stateFields);
 }
 
 QByteArray ProjectDraftState::toJsonBytes() const
@@ -146,13 +74,7 @@ QByteArray ProjectDraftState::toJsonBytes() const
 
 auto ProjectDraftState::fromJson(const QJsonObject &object) -> std::expected<ProjectDraftState, JsonDecodeError>
 {
-    JsonObjectReader reader(object, QStringLiteral("ProjectDraftState"));
-    ProjectDraftState value;
-    value.wizardStep = reader.int32(QStringLiteral("wizardStep"));
-    visitOptionalFields(value, Reader { reader });
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return value;
+    return decodeJsonFields<ProjectDraftState>(object, QStringLiteral("ProjectDraftState"), stateFields);
 }
 
 auto ProjectDraftState::fromJsonBytes(const QByteArray &bytes) -> std::expected<ProjectDraftState, JsonDecodeError>
