@@ -56,6 +56,12 @@ QString versionText(const ShellService::NodeVersion &version)
     return QStringLiteral("%1.%2.%3").arg(version[0]).arg(version[1]).arg(version[2]);
 }
 
+// This program's own PATH, or the system folders when it has none.
+QString ownPathOrDefault()
+{
+    return qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH") : QStringLiteral("/usr/bin:/bin");
+}
+
 // The one query of the login-shell PATH: filled by the first caller, shared by all later ones.
 std::optional<QFuture<QString>> &loginShellPathTask()
 {
@@ -337,6 +343,10 @@ QStringList ShellService::terminalEnvironment(const QString &home)
 QCoro::Task<QString> ShellService::loginShellPath()
 {
     std::optional<QFuture<QString>> &task = loginShellPathTask();
+    // While shell execution is off no login shell runs. That stand-in answer is not kept, so the
+    // user's own PATH is still asked for once the switch is turned on.
+    if (!task && !PermissionsService::isShellExecutionEnabled())
+        co_return ownPathOrDefault();
     if (!task) {
         auto promise = std::make_shared<QPromise<QString>>();
         promise->start();
@@ -349,7 +359,7 @@ QCoro::Task<QString> ShellService::loginShellPath()
 
 QCoro::Task<QString> ShellService::queryLoginShellPath()
 {
-    const QString ownPath = qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH") : QStringLiteral("/usr/bin:/bin");
+    const QString ownPath = ownPathOrDefault();
     // A login shell runs the user's startup files: it is shell execution like any other.
     if (!PermissionsService::isShellExecutionEnabled())
         co_return ownPath;

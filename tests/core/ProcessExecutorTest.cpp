@@ -274,3 +274,23 @@ TEST_F(ProcessExecutorTest, ASilentStepIsStoppedWithExitCode124)
     EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 25);
     EXPECT_EQ(chatty.exitCodes, QList<qint32> {5});
 }
+
+TEST_F(ProcessExecutorTest, ACancelledRunStaysCancelledWhenTheNextStartsWhileItHandsOverItsLastOutput)
+{
+    ProcessExecutor executor;
+    ProcessOutputStream first = executor.execute(QStringLiteral("sleep 30"));
+    ASSERT_TRUE(executor.isRunning());
+    QCoro::Task<void> cancelling = executor.cancel();
+    // The child has ended; its run still drains the pipes, and a new run may already start.
+    ASSERT_TRUE(test::waitUntil([&] { return !executor.isRunning(); }));
+    ProcessOutputStream second = executor.execute(QStringLiteral("echo second"));
+
+    const Collected firstResult = test::await(collect(first));
+    ASSERT_TRUE(firstResult.error.has_value());
+    EXPECT_EQ(firstResult.error->kind(), ProcessExecutorError::Case::cancelled);
+    const Collected secondResult = test::await(collect(second));
+    EXPECT_EQ(secondResult.standardOutput, QStringLiteral("second\n"));
+    EXPECT_EQ(secondResult.exitCodes, QList<qint32> {0});
+    EXPECT_EQ(secondResult.error, std::nullopt);
+    test::await(std::move(cancelling));
+}

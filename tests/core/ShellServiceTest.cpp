@@ -276,6 +276,13 @@ TEST_F(ShellServiceTest, TheLoginShellIsAskedOnceAndWithSearchPathQuotesEveryFol
     ScopedVariable homeVariable("HOME", evilHome.toUtf8());
     test::writeFile(evilHome + QStringLiteral("/.zprofile"), "echo hello\nexport PATH=/login/bin:/usr/bin:/bin\ntouch \"$HOME/asked-$$\"\n");
 
+    // While shell execution is off the answer is this program's PATH, and it is not kept: once the
+    // switch is on, the login shell is asked.
+    UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), false);
+    EXPECT_EQ(test::await(ShellService::loginShellPath()), qEnvironmentVariable("PATH"));
+    EXPECT_TRUE(QDir(evilHome).entryList({QStringLiteral("asked-*")}).isEmpty());
+    UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), true);
+
     const QString first = test::await(ShellService::loginShellPath());
     const QString second = test::await(ShellService::loginShellPath());
     EXPECT_EQ(first, QStringLiteral("/login/bin:/usr/bin:/bin"));
