@@ -1,4 +1,4 @@
-#include "services/environments/EnvironmentVariable.h"
+#include "models/EnvironmentVariable.h"
 
 #include "core/UuidText.h"
 

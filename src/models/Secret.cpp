@@ -1,7 +1,7 @@
-#include "services/environments/Secret.h"
+#include "models/Secret.h"
 
 #include "core/UuidText.h"
-#include "services/environments/SecretDetection.h"
+#include "models/SecretDetection.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>

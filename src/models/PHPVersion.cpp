@@ -1,4 +1,4 @@
-#include "services/herd/PHPVersion.h"
+#include "models/PHPVersion.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>
