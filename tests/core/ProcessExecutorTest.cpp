@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -339,4 +341,37 @@ TEST(PipeBacklog, TheLastReadEndsWhileSomethingKeepsWriting)
     EXPECT_LE(backlog.size(), capacity);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+namespace {
+
+// A consumer slower than the child: it notes how many pieces it had taken when the event loop next ran.
+QCoro::Task<void> consumeSlowly(ProcessOutputStream stream, const bool *loopRan, int *taken, int *takenWhenLoopRan)
+{
+    while (const std::optional<ProcessOutput> event = co_await stream.next()) {
+        if (*loopRan && *takenWhenLoopRan < 0)
+            *takenWhenLoopRan = *taken;
+        if (event->kind == ProcessOutput::Kind::exitCode)
+            continue;
+        ++*taken;
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+TEST_F(ProcessExecutorTest, AConsumerThatFallsBehindStillLetsTheEventLoopRun)
+{
+    ProcessExecutor executor;
+    ProcessOutputStream stream = executor.execute(QStringLiteral("head -c 4M /dev/zero | tr '\\0' x"));
+    // The whole output waits in the stream before the consumer starts.
+    QThread::msleep(500);
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    int taken = 0;
+    int takenWhenLoopRan = -1;
+    test::await(consumeSlowly(stream, &loopRan, &taken, &takenWhenLoopRan));
+    ASSERT_GT(taken, 8);
+    // The GUI thread's other work (a click on Cancel, a redraw) ran while pieces were still waiting.
+    EXPECT_LT(takenWhenLoopRan, taken);
 }
