@@ -115,8 +115,8 @@ QCoro::Task<ProcessResult> runGitReportingProgress(
     }
 
     const ChildExit status = co_await collect(child, pump, ended);
-    QByteArray rest = AsyncProcess::readAvailableData(child->stdoutFd());
-    QByteArray restErr = AsyncProcess::readAvailableData(child->stderrFd());
+    QByteArray rest = readPipeBacklog(child->stdoutFd());
+    QByteArray restErr = readPipeBacklog(child->stderrFd());
     std::lock_guard guard(gathered->lock);
     gathered->standardOutput += rest;
     gathered->standardError += restErr;

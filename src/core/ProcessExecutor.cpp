@@ -1,6 +1,5 @@
 #include "core/ProcessExecutor.h"
 
-#include "core/AsyncProcess.h"
 #include "core/ChildProcess.h"
 #include "core/OutputClock.h"
 #include "core/OwnThread.h"
@@ -63,13 +62,14 @@ public:
 
     pid_t pid() const { return process.pid(); }
 
-    // After the pump has stopped: what is left in a pipe, with any character held back at the end of
-    // the last piece (as replacement text when it never completed).
+    // After the pump has stopped: what is left in a pipe (no more than it holds now, as a process the
+    // step left behind may keep writing), with any character held back at the end of the last piece
+    // (as replacement text when it never completed).
     QString drain(PipePump::Stream stream)
     {
         const bool isStdout = stream == PipePump::Stream::standardOutput;
         Utf8ChunkDecoder &decoder = isStdout ? stdoutDecoder : stderrDecoder;
-        const QByteArray rest = AsyncProcess::readAvailableData(isStdout ? process.stdoutFd() : process.stderrFd());
+        const QByteArray rest = readPipeBacklog(isStdout ? process.stdoutFd() : process.stderrFd());
         return decoder.decode(rest) + decoder.finish();
     }
 
