@@ -121,6 +121,10 @@ TEST_F(ShellServiceTest, VersionRequestsResolveAgainstInstalledVersions)
     test::writeFile(nvm + QStringLiteral("/alias/current"), "lts/hydrogen\n");
     // A loop of aliases longer than five hops resolves to nothing.
     test::writeFile(nvm + QStringLiteral("/alias/loop"), "loop\n");
+    // hop1 takes five hops to reach a version, hop0 six.
+    for (int i = 0; i < 5; ++i)
+        test::writeFile(nvm + QStringLiteral("/alias/hop%1").arg(i), QStringLiteral("hop%1\n").arg(i + 1).toUtf8());
+    test::writeFile(nvm + QStringLiteral("/alias/hop5"), "18.17\n");
 
     struct Case
     {
@@ -138,6 +142,8 @@ TEST_F(ShellServiceTest, VersionRequestsResolveAgainstInstalledVersions)
         {"lts/hydrogen", ShellService::NodeVersion {18, 17, 0}},
         {"current", ShellService::NodeVersion {18, 17, 0}},
         {"loop", std::nullopt},
+        {"hop1", ShellService::NodeVersion {18, 17, 0}},
+        {"hop0", std::nullopt},
         {"", std::nullopt},
         {"missing-alias", std::nullopt},
     };
