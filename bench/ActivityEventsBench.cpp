@@ -1,14 +1,8 @@
 // 1,000 activity events recorded in one burst: how many times "activity-events.json" is written and
 // the longest the GUI thread is held by one record, against encoding and writing the final record
 // once.
-#include "platform/ApplicationActivity.h"
-#include "platform/DesktopNotifications.h"
-#include "platform/LauncherBadge.h"
-#include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "../tests/services/activity/ActivityRig.h"
 #include "services/activity/ActivityEventStore.h"
-#include "services/activity/ActivityService.h"
-#include "services/activity/SystemNotifier.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,33 +22,10 @@ namespace {
 
 constexpr int burst = 1000;
 
-class QuietLog : public SystemLog
+// The test rig, writing to its private folder as the application writes to the data folder.
+struct Rig : test::ActivityRig
 {
-public:
-    bool accepts(Level) const override { return false; }
-};
-
-struct Rig
-{
-    QTemporaryDir folder;
-    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    QuietLog log;
-    QDBusConnection noBus { QStringLiteral("none") };
-    DesktopNotifications notifications { noBus };
-    LauncherBadge badge { noBus };
-    SystemNotifier notifier { defaults, ApplicationActivity::shared(), notifications, badge, false };
-    std::unique_ptr<ActivityService> service;
-
-    Rig()
-    {
-        ActivityService::Options options;
-        options.defaults = &defaults;
-        options.systemLog = &log;
-        options.dataFolder = folder.path();
-        options.writesToDisk = true;
-        options.systemNotifier = &notifier;
-        service = std::make_unique<ActivityService>(options);
-    }
+    std::unique_ptr<ActivityService> service = makeService(true);
 
     // Wall time of the record, and the GUI thread's own CPU time (which leaves out preemption by
     // other processes on a busy machine).

@@ -31,6 +31,8 @@ struct GatheredOutput
     std::mutex lock;
     QByteArray standardOutput;
     QByteArray standardError;
+    // Set at the time-out: the run has given its result, and what git still prints is not looked at.
+    bool detached = false;
 };
 
 // Waits for the child to end and for its pipes to close (bounded, as the one-shot runner bounds it),
@@ -78,6 +80,8 @@ QCoro::Task<ProcessResult> runGitReportingProgress(
         [gathered, onProgress](PipePump::Stream stream, QByteArrayView bytes) {
             {
                 std::lock_guard guard(gathered->lock);
+                if (gathered->detached)
+                    return;
                 (stream == PipePump::Stream::standardOutput ? gathered->standardOutput : gathered->standardError)
                     .append(bytes);
             }
@@ -101,14 +105,18 @@ QCoro::Task<ProcessResult> runGitReportingProgress(
     const auto exited = co_await qCoro(&exitWatcher, &QFutureWatcherBase::finished, limit);
     if (!exited) {
         // Asked once to stop; the result does not wait for it, and the child is collected later.
+        {
+            std::lock_guard guard(gathered->lock);
+            gathered->detached = true;
+        }
         ::kill(pid, SIGTERM);
         collectLater(child, pump, ended);
         co_return ProcessResult {-1, {}, AsyncProcess::timeoutMessage(timeout)};
     }
 
     const ChildExit status = co_await collect(child, pump, ended);
-    QByteArray rest = AsyncProcess::readAvailableData(child->stdoutFd());
-    QByteArray restErr = AsyncProcess::readAvailableData(child->stderrFd());
+    QByteArray rest = readPipeBacklog(child->stdoutFd());
+    QByteArray restErr = readPipeBacklog(child->stderrFd());
     std::lock_guard guard(gathered->lock);
     gathered->standardOutput += rest;
     gathered->standardError += restErr;

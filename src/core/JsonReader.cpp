@@ -80,14 +80,15 @@ std::optional<QJsonValue> JsonObjectReader::present(const QString &key)
 
 std::optional<qint64> JsonObjectReader::toInteger(const QString &key, const QJsonValue &value)
 {
-    // JSON numbers arrive as doubles; an integer field accepts only whole numbers in range.
-    const double number = value.toDouble();
-    if (!value.isDouble() || !std::isfinite(number) || std::trunc(number) != number || number < -9.2e18
-        || number > 9.2e18) {
+    // An integer field accepts only whole numbers in range. The parser keeps integral numbers as 64-bit
+    // integers, so they are taken as such: going through a double would round them beyond 2^53.
+    // toInteger() gives its default for anything else, which two different defaults tell apart.
+    const qint64 whole = value.toInteger(0);
+    if (!value.isDouble() || whole != value.toInteger(1)) {
         fail(key, QStringLiteral("is not an integer"));
         return std::nullopt;
     }
-    return qint64(number);
+    return whole;
 }
 
 std::optional<QJsonValue> JsonObjectReader::typed(

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tessary {
@@ -72,6 +73,26 @@ void PipePump::run()
                 fds[i].fd = -1; // end of file: poll skips negative descriptors
         }
     }
+}
+
+QByteArray readPipeBacklog(int fd)
+{
+    int available = 0;
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &available) != 0 || available <= 0)
+        return {};
+    QByteArray bytes(available, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < available) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(available - filled));
+        if (n > 0)
+            filled += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    bytes.truncate(filled);
+    return bytes;
 }
 
 } // namespace tessary

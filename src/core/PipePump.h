@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QFuture>
 #include <QPromise>
@@ -43,5 +44,9 @@ private:
     std::shared_ptr<QPromise<void>> m_promise;
     std::thread m_thread;
 };
+
+// The bytes the pipe holds at this moment, read without blocking and no more than that: a process that
+// keeps writing into it cannot keep the caller reading. The descriptor must be non-blocking.
+QByteArray readPipeBacklog(int fd);
 
 } // namespace tessary

@@ -1,6 +1,5 @@
 #include "core/ProcessExecutor.h"
 
-#include "core/AsyncProcess.h"
 #include "core/ChildProcess.h"
 #include "core/OutputClock.h"
 #include "core/OwnThread.h"
@@ -63,13 +62,14 @@ public:
 
     pid_t pid() const { return process.pid(); }
 
-    // After the pump has stopped: what is left in a pipe, with any character held back at the end of
-    // the last piece (as replacement text when it never completed).
+    // After the pump has stopped: what is left in a pipe (no more than it holds now, as a process the
+    // step left behind may keep writing), with any character held back at the end of the last piece
+    // (as replacement text when it never completed).
     QString drain(PipePump::Stream stream)
     {
         const bool isStdout = stream == PipePump::Stream::standardOutput;
         Utf8ChunkDecoder &decoder = isStdout ? stdoutDecoder : stderrDecoder;
-        const QByteArray rest = AsyncProcess::readAvailableData(isStdout ? process.stdoutFd() : process.stderrFd());
+        const QByteArray rest = readPipeBacklog(isStdout ? process.stdoutFd() : process.stderrFd());
         return decoder.decode(rest) + decoder.finish();
     }
 
@@ -81,6 +81,10 @@ public:
     PipePump pump;
     // Set once the child has ended (it stays unreaped, so its id stays taken, until the run collects it).
     bool exited = false;
+    // How the run was stopped. They belong to the run, not the executor: a next run may start while
+    // this one still hands over its last output, and must not clear them.
+    bool isCancelling = false;
+    bool stoppedForSilence = false;
     std::unique_ptr<QObject> watchdog;
 
 private:
@@ -197,8 +201,6 @@ QCoro::Task<void> ProcessExecutor::runProcess(QString command, std::optional<QSt
         continuation.finish(ProcessExecutorError::processAlreadyRunning());
         co_return;
     }
-    m_isCancelling = false;
-    m_stoppedForSilence = false;
 
     EnvironmentMap childEnvironment = ShellService::childEnvironment(QDir::homePath());
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
@@ -240,13 +242,11 @@ QCoro::Task<void> ProcessExecutor::runProcess(QString command, std::optional<QSt
 
     const ChildExit status = ChildProcess::waitAndReap(pid);
     child->process.closePipes();
-    const bool cancelled = self && self->m_isCancelling;
-    const bool silent = self && self->m_stoppedForSilence;
     if (self && self->m_currentProcess == child)
         self->m_currentProcess.reset();
 
-    const qint32 code = silent ? idleExitCode : status.status;
-    if (cancelled) {
+    const qint32 code = child->stoppedForSilence ? idleExitCode : status.status;
+    if (child->isCancelling) {
         postLog(QStringLiteral("Process cancelled"), ActivityType::warning);
         continuation.yield(ProcessOutput::exitCode(code));
         continuation.finish(ProcessExecutorError::cancelled());
@@ -267,7 +267,7 @@ QCoro::Task<void> ProcessExecutor::cancel()
 {
     if (!m_currentProcess || m_currentProcess->exited)
         co_return;
-    m_isCancelling = true;
+    m_currentProcess->isCancelling = true;
     postLog(QStringLiteral("Cancelling process tree (SIGINT)..."), ActivityType::info);
     co_await signalProcessTree(m_currentProcess->pid(), SIGINT);
 }
@@ -276,7 +276,7 @@ QCoro::Task<void> ProcessExecutor::stopForSilence(std::shared_ptr<RunningChild> 
 {
     if (!child || child != m_currentProcess || child->exited)
         co_return;
-    m_stoppedForSilence = true;
+    child->stoppedForSilence = true;
     postLog(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree"), ActivityType::warning);
     co_await signalProcessTree(child->pid(), SIGTERM);
 }

@@ -71,9 +71,8 @@ private:
     void startIdleWatchdog(const std::shared_ptr<RunningChild> &child);
 
     IdleTiming m_idleTiming;
+    // The child of the current or last run, with how that run was stopped.
     std::shared_ptr<RunningChild> m_currentProcess;
-    bool m_isCancelling = false;
-    bool m_stoppedForSilence = false;
 };
 
 } // namespace tessary

@@ -2,11 +2,20 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <coroutine>
 #include <deque>
 #include <mutex>
 
 namespace tessary {
+
+namespace {
+
+// How long a consumer that has fallen behind takes events without a pause. Then it lets its thread's
+// event loop run once (a redraw, a click on Cancel, the end of the run) before it goes on.
+constexpr std::chrono::milliseconds kLongestBusyStretch(10);
+
+} // namespace
 
 struct ProcessOutputStream::Continuation::Channel
 {
@@ -17,6 +26,8 @@ struct ProcessOutputStream::Continuation::Channel
     // The consumer suspended in next(), if any, and whether a wake-up is already on its way to it.
     std::coroutine_handle<> waiter;
     bool wakePosted = false;
+    // Consumer side: since when it has taken events without suspending.
+    std::optional<std::chrono::steady_clock::time_point> busySince;
     // Lives in the consumer's thread; wake-ups are posted to it. The last owner may be a producer
     // thread or a wake-up being delivered to it, so its own thread's event loop deletes it.
     struct DeleteLater
@@ -97,9 +108,13 @@ template<typename Channel>
 struct NextEvent
 {
     std::shared_ptr<Channel> channel;
+    // Suspend even though events are waiting, resumed by a wake-up posted at once.
+    bool pause = false;
 
     bool await_ready() const
     {
+        if (pause)
+            return false;
         std::lock_guard guard(channel->lock);
         return !channel->events.empty() || channel->finished;
     }
@@ -107,9 +122,11 @@ struct NextEvent
     bool await_suspend(std::coroutine_handle<> handle)
     {
         std::lock_guard guard(channel->lock);
-        if (!channel->events.empty() || channel->finished)
+        if (!pause && (!channel->events.empty() || channel->finished))
             return false;
         channel->waiter = handle;
+        if (pause)
+            channel->wakeLocked(channel);
         return true;
     }
 
@@ -129,17 +146,25 @@ QCoro::Task<std::optional<ProcessOutput>> ProcessOutputStream::next()
 {
     const std::shared_ptr<Continuation::Channel> channel = m_channel;
     for (;;) {
+        bool pause = false;
         {
             std::lock_guard guard(channel->lock);
-            if (!channel->events.empty()) {
-                ProcessOutput event = std::move(channel->events.front());
-                channel->events.pop_front();
-                co_return event;
+            if (!channel->events.empty() || channel->finished) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!channel->busySince)
+                    channel->busySince = now;
+                pause = now - *channel->busySince >= kLongestBusyStretch;
+                if (!pause && !channel->events.empty()) {
+                    ProcessOutput event = std::move(channel->events.front());
+                    channel->events.pop_front();
+                    co_return event;
+                }
+                if (!pause)
+                    co_return std::nullopt;
             }
-            if (channel->finished)
-                co_return std::nullopt;
+            channel->busySince.reset();
         }
-        NextEvent<Continuation::Channel> wait {channel};
+        NextEvent<Continuation::Channel> wait {channel, pause};
         co_await wait;
     }
 }

@@ -56,6 +56,12 @@ QString versionText(const ShellService::NodeVersion &version)
     return QStringLiteral("%1.%2.%3").arg(version[0]).arg(version[1]).arg(version[2]);
 }
 
+// This program's own PATH, or the system folders when it has none.
+QString ownPathOrDefault()
+{
+    return qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH") : QStringLiteral("/usr/bin:/bin");
+}
+
 // The one query of the login-shell PATH: filled by the first caller, shared by all later ones.
 std::optional<QFuture<QString>> &loginShellPathTask()
 {
@@ -240,20 +246,20 @@ QList<ShellService::NodeVersion> ShellService::installedNodeVersions(const QStri
 }
 
 std::optional<ShellService::NodeVersion> ShellService::resolveNodeVersion(
-    const QString &specification, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth)
+    const QString &versionRequest, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth)
 {
     if (depth > 5)
         return std::nullopt;
-    const QString spec = specification.trimmed();
-    if (spec.isEmpty())
+    const QString request = versionRequest.trimmed();
+    if (request.isEmpty())
         return std::nullopt;
-    if (spec == QStringLiteral("node") || spec == QStringLiteral("stable")) {
+    if (request == QStringLiteral("node") || request == QStringLiteral("stable")) {
         if (installed.isEmpty())
             return std::nullopt;
         return installed.first();
     }
 
-    const QStringView numbersPart = spec.startsWith(QLatin1Char('v')) ? QStringView(spec).mid(1) : QStringView(spec);
+    const QStringView numbersPart = request.startsWith(QLatin1Char('v')) ? QStringView(request).mid(1) : QStringView(request);
     const QList<QStringView> pieces = numbersPart.split(QLatin1Char('.'));
     if (std::all_of(pieces.begin(), pieces.end(), isWholeDecimal)) {
         if (pieces.size() > 3)
@@ -272,7 +278,7 @@ std::optional<ShellService::NodeVersion> ShellService::resolveNodeVersion(
         return std::nullopt;
     }
 
-    const auto target = firstMeaningfulLine(nvmFolder + QStringLiteral("/alias/") + spec);
+    const auto target = firstMeaningfulLine(nvmFolder + QStringLiteral("/alias/") + request);
     if (!target)
         return std::nullopt;
     return resolveNodeVersion(*target, nvmFolder, installed, depth + 1);
@@ -337,6 +343,10 @@ QStringList ShellService::terminalEnvironment(const QString &home)
 QCoro::Task<QString> ShellService::loginShellPath()
 {
     std::optional<QFuture<QString>> &task = loginShellPathTask();
+    // While shell execution is off no login shell runs. That stand-in answer is not kept, so the
+    // user's own PATH is still asked for once the switch is turned on.
+    if (!task && !PermissionsService::isShellExecutionEnabled())
+        co_return ownPathOrDefault();
     if (!task) {
         auto promise = std::make_shared<QPromise<QString>>();
         promise->start();
@@ -349,7 +359,7 @@ QCoro::Task<QString> ShellService::loginShellPath()
 
 QCoro::Task<QString> ShellService::queryLoginShellPath()
 {
-    const QString ownPath = qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH") : QStringLiteral("/usr/bin:/bin");
+    const QString ownPath = ownPathOrDefault();
     // A login shell runs the user's startup files: it is shell execution like any other.
     if (!PermissionsService::isShellExecutionEnabled())
         co_return ownPath;

@@ -54,10 +54,10 @@ public:
     static std::optional<QString> nvmrcVersion(const QString &startFolder);
     // The Node versions installed in an nvm folder, newest first.
     static QList<NodeVersion> installedNodeVersions(const QString &nvmFolder);
-    // The installed version a specification ("20", "v18.17", "node", an alias) names; at most five
+    // The installed version a version request ("20", "v18.17", "node", an alias) names; at most five
     // alias hops are followed.
     static std::optional<NodeVersion> resolveNodeVersion(
-        const QString &specification, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth);
+        const QString &versionRequest, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth);
     // The first line of a file that is neither blank nor a "#" comment, trimmed of spaces and tabs.
     static std::optional<QString> firstMeaningfulLine(const QString &filePath);
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -64,6 +65,11 @@ std::expected<void, QString> renameReplacing(const QString &from, const QString 
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return std::unexpected(errnoText(errno));
     return {};
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 const QStringList kCompanionSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm")};
@@ -178,8 +184,14 @@ QString DatabaseBackupService::resolveStoreURL()
 
     const auto settle = [this](const QString &location) {
         m_storeURL = location;
-        if (QFileInfo::exists(stagedRestorePath(location)) && !m_instanceLock->isHeldElsewhere(kRestartWaitMs))
-            applyStagedRestore(location);
+        if (QFileInfo::exists(stagedRestorePath(location))) {
+            if (!m_instanceLock->isHeldElsewhere(kRestartWaitMs))
+                applyStagedRestore(location);
+            else
+                logLine(QStringLiteral("The restored database was not put in place: another instance of the "
+                                       "application is running. It will be at the next start."),
+                    ActivityType::warning);
+        }
         if (!m_instanceLock->isHeldElsewhere()) {
             removePartials(QFileInfo(location).absolutePath());
             removePartials(joinPath(QFileInfo(location).absolutePath(), backupsFolderName()));
@@ -280,12 +292,6 @@ QString DatabaseBackupService::backupsDirectory() const
 
 QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::createBackup()
 {
-    QString keep;
-    co_return co_await makeCopy(keep);
-}
-
-QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::makeCopy(QString keep)
-{
     const QString folder = backupsDirectory();
     const QString source = m_storeURL;
     if (!pathExists(source)) {
@@ -310,7 +316,7 @@ QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::
     }
 
     m_defaults->setDate(lastBackupDateKey(), time);
-    pruneOldBackups(keep);
+    pruneOldBackups();
     logLine(QStringLiteral("Database backup created: ") + name, ActivityType::success);
     co_return joinPath(folder, name);
 }
@@ -347,14 +353,14 @@ QList<BackupInfo> DatabaseBackupService::listBackups() const
     return backups;
 }
 
-void DatabaseBackupService::pruneOldBackups(const QString &keep)
+void DatabaseBackupService::pruneOldBackups()
 {
     const QList<BackupInfo> backups = listBackups();
     if (backups.size() <= maxBackupsToKeep)
         return;
     int pruned = 0;
     for (qsizetype i = maxBackupsToKeep; i < backups.size(); ++i) {
-        if (!keep.isEmpty() && QFileInfo(backups.at(i).url) == QFileInfo(keep))
+        if (m_beingRestored.contains(absolutePath(backups.at(i).url)))
             continue;
         (void)deleteBackup(backups.at(i));
         ++pruned;
@@ -365,8 +371,14 @@ void DatabaseBackupService::pruneOldBackups(const QString &keep)
 
 QCoro::Task<std::expected<void, DatabaseBackupError>> DatabaseBackupService::restoreBackup(BackupInfo backup)
 {
+    // Until the chosen copy is staged, no pruning deletes it: neither the one after the safety copy
+    // nor that of another copy finishing meanwhile.
+    const QString chosen = absolutePath(backup.url);
+    m_beingRestored.append(chosen);
+    const auto release = qScopeGuard([this, chosen] { m_beingRestored.removeOne(chosen); });
+
     // The safety copy may fail (no live store yet); the restore goes on without it.
-    (void)co_await makeCopy(backup.url);
+    (void)co_await createBackup();
 
     const QString source = backup.url;
     const QString staged = stagedRestorePath(m_storeURL);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -79,8 +80,8 @@ public:
     // The copies, newest first; empty when there are none or the folder cannot be read.
     QList<BackupInfo> listBackups() const;
 
-    // Deletes every copy after the ten newest; `keep` (a copy about to be restored) is never deleted.
-    void pruneOldBackups(const QString &keep = {});
+    // Deletes every copy after the ten newest, except a copy a restore is reading.
+    void pruneOldBackups();
 
     // Takes a safety copy, then stages the chosen copy to replace the live store at the next start.
     // The caller restarts the application after success.
@@ -99,7 +100,6 @@ public:
     void setLastKnownProjectCount(qint64 count);
 
 private:
-    QCoro::Task<std::expected<QString, DatabaseBackupError>> makeCopy(QString keep);
     void applyStagedRestore(const QString &storePath);
     QDateTime now() const;
 
@@ -107,6 +107,8 @@ private:
     InstanceLock *m_instanceLock;
     std::function<QDateTime()> m_now;
     QString m_storeURL;
+    // The copies restores are reading now (absolute paths; one entry per restore).
+    QStringList m_beingRestored;
 };
 
 } // namespace tessary

@@ -1,34 +1,27 @@
 #include "models/GitHubAction.h"
 
-#include "core/UuidText.h"
+#include "core/JsonFields.h"
 
 #include <QHashFunctions>
 
 namespace tessary {
 
+namespace {
+
+constexpr auto actionFields = std::make_tuple(jsonField("id", &GitHubAction::id),
+    jsonField("name", &GitHubAction::name), jsonField("filename", &GitHubAction::filename),
+    jsonField("content", &GitHubAction::content), jsonField("isEnabled", &GitHubAction::isEnabled));
+
+} // namespace
+
 QJsonObject GitHubAction::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("id"), uuidText(id) },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("filename"), filename },
-        { QStringLiteral("content"), content },
-        { QStringLiteral("isEnabled"), isEnabled },
-    };
+    return encodeJsonFields(*this, actionFields);
 }
 
 std::expected<GitHubAction, JsonDecodeError> GitHubAction::fromJson(const QJsonObject &object)
 {
-    JsonObjectReader reader(object, QStringLiteral("GitHubAction"));
-    GitHubAction action;
-    action.id = reader.uuid(QStringLiteral("id"));
-    action.name = reader.string(QStringLiteral("name"));
-    action.filename = reader.string(QStringLiteral("filename"));
-    action.content = reader.string(QStringLiteral("content"));
-    action.isEnabled = reader.boolean(QStringLiteral("isEnabled"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return action;
+    return decodeJsonFields<GitHubAction>(object, QStringLiteral("GitHubAction"), actionFields);
 }
 
 size_t qHash(const GitHubAction &action, size_t seed)

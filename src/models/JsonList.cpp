@@ -4,6 +4,14 @@
 
 namespace tessary {
 
+std::optional<qsizetype> storedJsonListSize(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isArray())
+        return std::nullopt;
+    return document.array().size();
+}
+
 namespace detail {
 
 void logUnreadableList(const QString &listName, const QString &reason)

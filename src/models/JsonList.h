@@ -26,6 +26,11 @@ namespace tessary {
 template <typename T, typename Decoder>
 QList<T> decodeJsonList(const std::optional<QByteArray> &bytes, const QString &listName, Decoder decode);
 
+// How many elements the stored array holds, readable or not; nothing when the bytes are no JSON array.
+// A caller that rewrites a list it did not edit compares this with what it read, so that it never writes
+// back a list from which a damaged entry was skipped.
+std::optional<qsizetype> storedJsonListSize(const QByteArray &bytes);
+
 // The compact JSON bytes of a list, each element turned into a QJsonValue by `encode`.
 template <typename T, typename Encoder> QByteArray encodeJsonList(const QList<T> &list, Encoder encode)
 {

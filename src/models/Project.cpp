@@ -1,13 +1,13 @@
 #include "models/Project.h"
 
+#include "models/BuildConfiguration.h"
+#include "models/EnvironmentVariable.h"
 #include "models/JsonList.h"
 #include "models/KeychainService.h"
 #include "models/ModelContext.h"
+#include "models/ProjectDraftState.h"
 #include "models/ProjectEnvironment.h"
-#include "services/build/BuildConfiguration.h"
-#include "services/build/ProjectDraftState.h"
-#include "services/environments/EnvironmentVariable.h"
-#include "services/environments/Secret.h"
+#include "models/Secret.h"
 
 namespace tessary {
 

@@ -6,8 +6,8 @@
 #include "models/Record.h"
 #include "models/RecordSchema.h"
 #include "models/SavedCommand.h"
+#include "models/Secret.h"
 #include "models/ToOne.h"
-#include "services/environments/Secret.h"
 #include "services/environments/SecretAccess.h"
 
 #include <QByteArray>

@@ -1,34 +1,27 @@
 #include "models/SavedCommand.h"
 
-#include "core/UuidText.h"
+#include "core/JsonFields.h"
 
 #include <QHashFunctions>
 
 namespace tessary {
 
+namespace {
+
+constexpr auto commandFields
+    = std::make_tuple(jsonField("id", &SavedCommand::id), jsonField("name", &SavedCommand::name),
+        jsonField("command", &SavedCommand::command), jsonField("notes", &SavedCommand::notes));
+
+} // namespace
+
 QJsonObject SavedCommand::toJson() const
 {
-    QJsonObject object {
-        { QStringLiteral("id"), uuidText(id) },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("command"), command },
-    };
-    if (notes)
-        object.insert(QStringLiteral("notes"), *notes);
-    return object;
+    return encodeJsonFields(*this, commandFields);
 }
 
 std::expected<SavedCommand, JsonDecodeError> SavedCommand::fromJson(const QJsonObject &object)
 {
-    JsonObjectReader reader(object, QStringLiteral("SavedCommand"));
-    SavedCommand saved;
-    saved.id = reader.uuid(QStringLiteral("id"));
-    saved.name = reader.string(QStringLiteral("name"));
-    saved.command = reader.string(QStringLiteral("command"));
-    saved.notes = reader.optionalString(QStringLiteral("notes"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return saved;
+    return decodeJsonFields<SavedCommand>(object, QStringLiteral("SavedCommand"), commandFields);
 }
 
 size_t qHash(const SavedCommand &command, size_t seed)

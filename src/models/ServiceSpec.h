@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/RawValue.h"
+#include "models/PHPVersion.h"
 #include "models/ProjectType.h"
-#include "services/herd/PHPVersion.h"
 
 #include <QList>
 #include <QString>

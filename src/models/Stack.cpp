@@ -223,6 +223,9 @@ bool Stack::refreshScaffoldCommands()
     const QList<StackStep> current = steps();
     if (current.isEmpty())
         return false;
+    // Writing back a list from which an unreadable step was skipped would delete that step for good.
+    if (storedJsonListSize(m_steps) != current.size())
+        return false;
     const QList<StackStep> templateSteps = templ->steps();
 
     QList<StackStep> kept;

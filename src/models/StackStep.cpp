@@ -1,40 +1,28 @@
 #include "models/StackStep.h"
 
-#include "core/UuidText.h"
+#include "core/JsonFields.h"
 
 #include <QHashFunctions>
 
 namespace tessary {
 
+namespace {
+
+constexpr auto stepFields = std::make_tuple(jsonField("id", &StackStep::id), jsonField("name", &StackStep::name),
+    jsonField("icon", &StackStep::icon), jsonField("stepDescription", &StackStep::stepDescription),
+    jsonField("command", &StackStep::command), jsonField("isOptional", &StackStep::isOptional),
+    jsonField("isEnabled", &StackStep::isEnabled), jsonField("sortOrder", &StackStep::sortOrder));
+
+} // namespace
+
 QJsonObject StackStep::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("id"), uuidText(id) },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("icon"), icon },
-        { QStringLiteral("stepDescription"), stepDescription },
-        { QStringLiteral("command"), command },
-        { QStringLiteral("isOptional"), isOptional },
-        { QStringLiteral("isEnabled"), isEnabled },
-        { QStringLiteral("sortOrder"), sortOrder },
-    };
+    return encodeJsonFields(*this, stepFields);
 }
 
 std::expected<StackStep, JsonDecodeError> StackStep::fromJson(const QJsonObject &object)
 {
-    JsonObjectReader reader(object, QStringLiteral("StackStep"));
-    StackStep step;
-    step.id = reader.uuid(QStringLiteral("id"));
-    step.name = reader.string(QStringLiteral("name"));
-    step.icon = reader.string(QStringLiteral("icon"));
-    step.stepDescription = reader.string(QStringLiteral("stepDescription"));
-    step.command = reader.string(QStringLiteral("command"));
-    step.isOptional = reader.boolean(QStringLiteral("isOptional"));
-    step.isEnabled = reader.boolean(QStringLiteral("isEnabled"));
-    step.sortOrder = reader.integer(QStringLiteral("sortOrder"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return step;
+    return decodeJsonFields<StackStep>(object, QStringLiteral("StackStep"), stepFields);
 }
 
 size_t qHash(const StackStep &step, size_t seed)

@@ -1,5 +1,6 @@
 #include "core/CommandWrappers.h"
 #include "core/GitProgress.h"
+#include "core/ShellQuote.h"
 #include "platform/UserDefaults.h"
 
 #include "TestSupport.h"
@@ -148,4 +149,23 @@ TEST_F(GitWrappersTest, CloneReportsRealProgressAndReturnsTheCollapsedErrorOutpu
     // Only the final state of each redrawn line is left in the result.
     EXPECT_FALSE(result.standardError.contains(QLatin1Char('\r')));
     EXPECT_TRUE(result.standardError.contains(QStringLiteral("Receiving objects: 100%")));
+}
+
+TEST_F(GitWrappersTest, ATimedOutTransferReportsNoProgressAfterItsResult)
+{
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("printed"));
+    // git's child ignores the termination request and reports progress after the time-out.
+    const QStringList arguments {QStringLiteral("-c"),
+        QStringLiteral("alias.slow=!trap '' TERM; sleep 2; echo 'Receiving objects:  50% (1/2)' >&2; touch ")
+            + shellQuote(printed),
+        QStringLiteral("slow")};
+    int calls = 0;
+    const ProcessResult result
+        = test::await(gitWithProgress(arguments, folder.path(), 1, [&](const GitProgress &) { ++calls; }));
+    EXPECT_EQ(result, (ProcessResult {-1, QString(), QStringLiteral("Process timed out after 1 seconds")}));
+
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(printed); }, 10000));
+    test::processEvents(200);
+    EXPECT_EQ(calls, 0);
 }

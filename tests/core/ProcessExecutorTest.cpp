@@ -1,3 +1,4 @@
+#include "core/PipePump.h"
 #include "core/ProcessExecutor.h"
 #include "core/ProcessTree.h"
 #include "platform/UserDefaults.h"
@@ -8,10 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace tessary;
 using namespace std::chrono_literals;
@@ -220,7 +229,9 @@ TEST_F(ProcessExecutorTest, CancelStopsTheWholeTreeEvenWhenItIgnoresSignals)
     EXPECT_TRUE(test::waitUntil([&] { return std::none_of(tree.begin(), tree.end(), isStillRunning); }));
 
     const QStringList lines = messages(creationLog());
-    EXPECT_TRUE(lines.contains(QStringLiteral("Cancelling process tree (SIGINT)...")));
+    const qsizetype cancelling = lines.indexOf(QStringLiteral("Cancelling process tree (SIGINT)..."));
+    ASSERT_GE(cancelling, 0);
+    EXPECT_EQ(creationLog()[cancelling].type, ActivityType::info);
     EXPECT_EQ(lines.last(), QStringLiteral("Process cancelled"));
     EXPECT_EQ(creationLog().last().type, ActivityType::warning);
     EXPECT_FALSE(executor.isRunning());
@@ -265,12 +276,102 @@ TEST_F(ProcessExecutorTest, ASilentStepIsStoppedWithExitCode124)
     EXPECT_EQ(silent.error, std::nullopt);
     const QList<ActivityEntry> log = creationLog();
     const QStringList lines = messages(log);
-    EXPECT_TRUE(lines.contains(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree")));
+    const qsizetype stopping = lines.indexOf(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree"));
+    ASSERT_GE(stopping, 0);
+    EXPECT_EQ(log[stopping].type, ActivityType::warning);
     EXPECT_EQ(lines.last(), QStringLiteral("Process completed with exit code: 124"));
+    EXPECT_EQ(log.last().type, ActivityType::error);
 
     // A step that keeps printing is never stopped, however long it runs in all.
     ProcessExecutor patient(ProcessExecutor::IdleTiming {1500ms, 100ms});
     const Collected chatty = run(patient, QStringLiteral("repeat 25 { echo tick; sleep 0.1 }; exit 5"));
     EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 25);
     EXPECT_EQ(chatty.exitCodes, QList<qint32> {5});
+}
+
+TEST_F(ProcessExecutorTest, ACancelledRunStaysCancelledWhenTheNextStartsWhileItHandsOverItsLastOutput)
+{
+    ProcessExecutor executor;
+    ProcessOutputStream first = executor.execute(QStringLiteral("sleep 30"));
+    ASSERT_TRUE(executor.isRunning());
+    QCoro::Task<void> cancelling = executor.cancel();
+    // The child has ended; its run still drains the pipes, and a new run may already start.
+    ASSERT_TRUE(test::waitUntil([&] { return !executor.isRunning(); }));
+    ProcessOutputStream second = executor.execute(QStringLiteral("echo second"));
+
+    const Collected firstResult = test::await(collect(first));
+    ASSERT_TRUE(firstResult.error.has_value());
+    EXPECT_EQ(firstResult.error->kind(), ProcessExecutorError::Case::cancelled);
+    const Collected secondResult = test::await(collect(second));
+    EXPECT_EQ(secondResult.standardOutput, QStringLiteral("second\n"));
+    EXPECT_EQ(secondResult.exitCodes, QList<qint32> {0});
+    EXPECT_EQ(secondResult.error, std::nullopt);
+    test::await(std::move(cancelling));
+}
+
+TEST(PipeBacklog, TheLastReadEndsWhileSomethingKeepsWriting)
+{
+    // Processes the step left behind may keep writing into the pipe after the step has ended; the last
+    // read takes what the pipe holds and returns.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    const int capacity = ::fcntl(fds[0], F_GETPIPE_SZ);
+    std::atomic<bool> stop = false;
+    std::atomic<qint64> written = 0;
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 3; ++i) {
+        writers.emplace_back([&] {
+            const QByteArray block(4096, 'x');
+            while (!stop && written < qint64(64) * 1024 * 1024) {
+                const ssize_t n = ::write(fds[1], block.constData(), size_t(block.size()));
+                if (n > 0)
+                    written += n;
+            }
+        });
+    }
+    ASSERT_TRUE(test::waitUntil([&] {
+        int available = 0;
+        return ::ioctl(fds[0], FIONREAD, &available) == 0 && available >= capacity;
+    }));
+    const QByteArray backlog = readPipeBacklog(fds[0]);
+    stop = true;
+    for (std::thread &writer : writers)
+        writer.join();
+    EXPECT_GT(backlog.size(), 0);
+    EXPECT_LE(backlog.size(), capacity);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+namespace {
+
+// A consumer slower than the child: it notes how many pieces it had taken when the event loop next ran.
+QCoro::Task<void> consumeSlowly(ProcessOutputStream stream, const bool *loopRan, int *taken, int *takenWhenLoopRan)
+{
+    while (const std::optional<ProcessOutput> event = co_await stream.next()) {
+        if (*loopRan && *takenWhenLoopRan < 0)
+            *takenWhenLoopRan = *taken;
+        if (event->kind == ProcessOutput::Kind::exitCode)
+            continue;
+        ++*taken;
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+TEST_F(ProcessExecutorTest, AConsumerThatFallsBehindStillLetsTheEventLoopRun)
+{
+    ProcessExecutor executor;
+    ProcessOutputStream stream = executor.execute(QStringLiteral("head -c 4M /dev/zero | tr '\\0' x"));
+    // The whole output waits in the stream before the consumer starts.
+    QThread::msleep(500);
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    int taken = 0;
+    int takenWhenLoopRan = -1;
+    test::await(consumeSlowly(stream, &loopRan, &taken, &takenWhenLoopRan));
+    ASSERT_GT(taken, 8);
+    // The GUI thread's other work (a click on Cancel, a redraw) ran while pieces were still waiting.
+    EXPECT_LT(takenWhenLoopRan, taken);
 }

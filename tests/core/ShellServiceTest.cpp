@@ -113,7 +113,7 @@ TEST_F(ShellServiceTest, InstalledNodeVersionsKeepOnlyThreeNumberFolders)
     EXPECT_TRUE(ShellService::installedNodeVersions(path(QStringLiteral("nowhere"))).isEmpty());
 }
 
-TEST_F(ShellServiceTest, VersionSpecificationsResolveAgainstInstalledVersions)
+TEST_F(ShellServiceTest, VersionRequestsResolveAgainstInstalledVersions)
 {
     const QList<ShellService::NodeVersion> installed = {{20, 11, 1}, {18, 19, 0}, {18, 17, 0}};
     const QString nvm = herdNvm();
@@ -121,10 +121,14 @@ TEST_F(ShellServiceTest, VersionSpecificationsResolveAgainstInstalledVersions)
     test::writeFile(nvm + QStringLiteral("/alias/current"), "lts/hydrogen\n");
     // A loop of aliases longer than five hops resolves to nothing.
     test::writeFile(nvm + QStringLiteral("/alias/loop"), "loop\n");
+    // hop1 takes five hops to reach a version, hop0 six.
+    for (int i = 0; i < 5; ++i)
+        test::writeFile(nvm + QStringLiteral("/alias/hop%1").arg(i), QStringLiteral("hop%1\n").arg(i + 1).toUtf8());
+    test::writeFile(nvm + QStringLiteral("/alias/hop5"), "18.17\n");
 
     struct Case
     {
-        const char *specification;
+        const char *versionRequest;
         std::optional<ShellService::NodeVersion> expected;
     };
     const Case cases[] = {
@@ -138,12 +142,14 @@ TEST_F(ShellServiceTest, VersionSpecificationsResolveAgainstInstalledVersions)
         {"lts/hydrogen", ShellService::NodeVersion {18, 17, 0}},
         {"current", ShellService::NodeVersion {18, 17, 0}},
         {"loop", std::nullopt},
+        {"hop1", ShellService::NodeVersion {18, 17, 0}},
+        {"hop0", std::nullopt},
         {"", std::nullopt},
         {"missing-alias", std::nullopt},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.specification);
-        EXPECT_EQ(ShellService::resolveNodeVersion(QString::fromUtf8(c.specification), nvm, installed, 0), c.expected);
+        SCOPED_TRACE(c.versionRequest);
+        EXPECT_EQ(ShellService::resolveNodeVersion(QString::fromUtf8(c.versionRequest), nvm, installed, 0), c.expected);
     }
     EXPECT_EQ(ShellService::resolveNodeVersion(QStringLiteral("node"), nvm, {}, 0), std::nullopt);
 }
@@ -275,6 +281,13 @@ TEST_F(ShellServiceTest, TheLoginShellIsAskedOnceAndWithSearchPathQuotesEveryFol
     QDir().mkpath(evilHome);
     ScopedVariable homeVariable("HOME", evilHome.toUtf8());
     test::writeFile(evilHome + QStringLiteral("/.zprofile"), "echo hello\nexport PATH=/login/bin:/usr/bin:/bin\ntouch \"$HOME/asked-$$\"\n");
+
+    // While shell execution is off the answer is this program's PATH, and it is not kept: once the
+    // switch is on, the login shell is asked.
+    UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), false);
+    EXPECT_EQ(test::await(ShellService::loginShellPath()), qEnvironmentVariable("PATH"));
+    EXPECT_TRUE(QDir(evilHome).entryList({QStringLiteral("asked-*")}).isEmpty());
+    UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), true);
 
     const QString first = test::await(ShellService::loginShellPath());
     const QString second = test::await(ShellService::loginShellPath());

@@ -388,6 +388,27 @@ TEST_F(DatabaseBackupServiceTest, RestoreIsStagedAndSwappedInAtTheNextStart)
     EXPECT_EQ(itemsIn(aside), (QStringList {QStringLiteral("kept"), QStringLiteral("later")}));
 }
 
+TEST_F(DatabaseBackupServiceTest, AStagedRestoreWaitsWhileAnotherInstanceRunsAndSaysSo)
+{
+    auto store = std::make_unique<Store>(liveStore());
+    store->insert(QStringLiteral("kept"));
+    ASSERT_TRUE(backUp().has_value());
+    store->insert(QStringLiteral("later"));
+    m_now = m_now.addSecs(5);
+    ASSERT_TRUE(test::await(m_service->restoreBackup(m_service->listBackups().last())).has_value());
+    store->close();
+
+    // The previous run never lets go of the data folder: the store it has open is not swapped.
+    QLockFile other(m_temp.path() + QStringLiteral("/other.lock"));
+    ASSERT_TRUE(other.tryLock());
+    m_lock = std::make_unique<InstanceLock>(m_temp.path() + QStringLiteral("/other.lock"));
+    auto next = makeService();
+    EXPECT_EQ(next->resolveStoreURL(), liveStore());
+    EXPECT_TRUE(next->hasStagedRestore());
+    EXPECT_EQ(itemsIn(liveStore()).size(), 2);
+    EXPECT_EQ(loggedCount(QStringLiteral("The restored database was not put in place")), 1);
+}
+
 TEST_F(DatabaseBackupServiceTest, ARestoreThatCannotBeReadLeavesTheStoreAlone)
 {
     Store store(liveStore());
@@ -426,6 +447,35 @@ TEST_F(DatabaseBackupServiceTest, TheCopyBeingRestoredIsNeverPruned)
     m_now = m_now.addSecs(60);
     ASSERT_TRUE(backUp().has_value());
     EXPECT_EQ(m_service->listBackups().size(), 10);
+}
+
+TEST_F(DatabaseBackupServiceTest, APruningWhileARestoreRunsSparesTheCopyBeingRestored)
+{
+    Store store(liveStore());
+    store.insert(QStringLiteral("oldest"));
+    ASSERT_TRUE(backUp().has_value());
+    const QString first = m_service->listBackups().first().url;
+    store.insert(QStringLiteral("newer"));
+    for (int i = 1; i < 10; ++i) {
+        m_now = m_now.addSecs(60);
+        ASSERT_TRUE(backUp().has_value());
+    }
+    // An eleventh, older copy (left by an earlier version), which is the one chosen.
+    const QString chosenPath = m_service->backupsDirectory() + QStringLiteral("/backup_2025-01-31_09-00-00.store");
+    ASSERT_TRUE(QFile::copy(first, chosenPath));
+    const BackupInfo chosen = m_service->listBackups().last();
+    ASSERT_EQ(chosen.url, chosenPath);
+
+    // The restore is under way (its safety copy runs off the GUI thread) when another copy finishes
+    // and prunes, as the start-up copy or the settings' copy button may.
+    m_now = m_now.addSecs(60);
+    auto restoring = m_service->restoreBackup(chosen);
+    m_service->pruneOldBackups();
+    EXPECT_TRUE(QFileInfo::exists(chosenPath));
+
+    const auto restored = test::await(std::move(restoring));
+    ASSERT_TRUE(restored.has_value()) << restored.error().detail.toStdString();
+    EXPECT_EQ(itemsIn(DatabaseBackupService::stagedRestorePath(liveStore())), QStringList {QStringLiteral("oldest")});
 }
 
 TEST_F(DatabaseBackupServiceTest, DeleteRemovesTheCopyAndItsCompanions)

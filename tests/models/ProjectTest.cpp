@@ -1,10 +1,10 @@
 #include "models/Project.h"
 #include "models/BackupFrequency.h"
+#include "models/BuildConfiguration.h"
 #include "models/DatabaseType.h"
 #include "models/KeychainService.h"
+#include "models/ProjectDraftState.h"
 #include "models/ProjectType.h"
-#include "services/build/BuildConfiguration.h"
-#include "services/build/ProjectDraftState.h"
 
 #include <QJsonDocument>
 

@@ -3,7 +3,10 @@
 
 #include "core/UuidText.h"
 
+#include <QJsonDocument>
 #include <QSet>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,21 @@ TEST(StackStepTest, KeyedFormRoundTripsWithEveryKey)
     QJsonObject fraction = json;
     fraction["sortOrder"] = 1.5;
     EXPECT_FALSE(StackStep::fromJson(fraction));
+}
+
+// Integers beyond the 53 bits a double holds come back exactly, up to the ends of the 64-bit range.
+TEST(StackStepTest, LargeSortOrdersRoundTripExactly)
+{
+    for (const qint64 order : { (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(),
+             std::numeric_limits<qint64>::min() }) {
+        StackStep step = sampleStep();
+        step.sortOrder = order;
+        const QByteArray bytes = QJsonDocument(step.toJson()).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(StackStep::fromJson(QJsonDocument::fromJson(bytes).object()), step) << order;
+    }
+    QJsonObject tooLarge = sampleStep().toJson();
+    tooLarge["sortOrder"] = 1e19;
+    EXPECT_FALSE(StackStep::fromJson(tooLarge));
 }
 
 TEST(StackStepTest, WorkflowKeyedFormRoundTripsWithEveryKey)

@@ -4,6 +4,8 @@
 
 #include "core/UuidText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QSqlQuery>
 
@@ -213,6 +215,33 @@ TEST_P(StackStore, DamagedListElementsAreSkippedAndUnreadableBytesSurvive)
     ASSERT_NE(context->find<Stack>(id), nullptr);
     EXPECT_EQ(context->find<Stack>(id)->name(), "Renamed");
     EXPECT_EQ(context->find<Stack>(id)->steps(), steps);
+}
+
+// The launch repair rewrites the whole step list; a list with an entry it could not read is left as it
+// is, so the repair never throws that entry away.
+TEST_P(StackStore, RefreshLeavesAListWithAnUnreadableStepAlone)
+{
+    const QString legacy = "npm create vite@latest {name} -- --template react-ts";
+    const CatalogueGuard guard(catalogueWithSteps({ step("Create React App", legacy + " --no-interactive") }));
+    QJsonObject damagedStep = step("Setup", "npm install").toJson();
+    damagedStep.remove("icon");
+    const QByteArray stored = QJsonDocument(QJsonArray { step("Create React App", legacy).toJson(), damagedStep })
+                                  .toJson(QJsonDocument::Compact);
+    const QUuid id = QUuid::createUuid();
+    QSqlQuery insert(context->database());
+    insert.prepare("INSERT INTO stacks (id, name, stackDescription, icon, projectType, steps, githubActions, "
+                   "isBuiltIn, createdAt, updatedAt) VALUES (?, 'React', '', 'bolt', 'Static Site', ?, '[]', 1, 0, 0)");
+    insert.addBindValue(uuidText(id));
+    insert.addBindValue(stored);
+    ASSERT_TRUE(insert.exec());
+
+    Stack *stack = context->find<Stack>(id);
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(stack->steps().size(), 1);
+    EXPECT_FALSE(stack->refreshScaffoldCommands());
+    EXPECT_FALSE(context->hasChanges());
+    save();
+    EXPECT_EQ(storedColumn(*this, id, "steps"), stored);
 }
 
 TEST_P(StackStore, WritesNotifyOnlyOnChange)

@@ -2,6 +2,7 @@
 
 #include "services/activity/ActivityEntry.h"
 #include "services/activity/ActivityEvent.h"
+#include "services/activity/ActivityEventStore.h"
 #include "services/activity/ActivityType.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,6 @@
 
 namespace tessary {
 
-class ActivityEventStore;
 class SystemLog;
 class SystemNotifier;
 class UserDefaults;
@@ -93,8 +93,8 @@ public:
 
     // ---- Activity events -----------------------------------------------------------------------
 
-    static constexpr int maxEvents = 1000;
-    static constexpr int maxArchivedEvents = 2000;
+    static constexpr int maxEvents = ActivityEventStore::maxEvents;
+    static constexpr int maxArchivedEvents = ActivityEventStore::maxArchivedEvents;
 
     // Records an event: kept first in the live list, logged under the project's name (or
     // "Workspace"), written to "activity-events.json" and handed to the system notifier.

@@ -163,16 +163,20 @@ std::expected<bool, EnvFileWriteError> syncEnvFile(
     if (file.error() != QFileDevice::NoError)
         return false;
     file.close();
-    // A byte-order mark is kept as a character so it is written back as it was.
+    // A byte-order mark is kept as a character so it is written back as it was, but it is not part of
+    // the first line: its key would never match a variable.
     QStringDecoder decoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return false;
+    const QString byteOrderMark = text.startsWith(QChar::ByteOrderMark) ? text.left(1) : QString();
+    text.remove(0, byteOrderMark.size());
 
-    const auto merged = mergeEnvFile(previous, current, text);
+    auto merged = mergeEnvFile(previous, current, text);
     if (!merged)
         return false;
+    merged->prepend(byteOrderMark);
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/environments/Secret.h"
+#include "models/Secret.h"
 
 #include <QList>
 #include <QString>

@@ -23,6 +23,22 @@ QByteArray lookUpWithSecretTool(const QString &service, const QString &account)
     return tool.readAllStandardOutput();
 }
 
+// How many items another Secret Service client finds under the service and account.
+int countWithSecretTool(const QString &service, const QString &account)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+        { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
+            QStringLiteral("account"), account });
+    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
+    // Each item is listed under a heading line holding its object path in brackets, "[/…]".
+    int items = 0;
+    for (const QByteArray &line : tool.readAllStandardOutput().split('\n'))
+        items += line.startsWith("[/") ? 1 : 0;
+    return items;
+}
+
 // Each test keeps its items under a service of its own, so test processes running side by side on the one
 // keyring never see each other's items.
 QString privateService()
@@ -154,6 +170,7 @@ TEST_F(RealKeychain, PasswordIsWrittenReadOverwrittenAndCleared)
     EXPECT_EQ(keychain.getEnvironmentSecret(environment, KeychainService::sshSecretName),
         std::optional<QString>(QStringLiteral("second")));
     EXPECT_EQ(lookUpWithSecretTool(service, account), QByteArrayLiteral("second"));
+    EXPECT_EQ(countWithSecretTool(service, account), 1) << "an overwrite leaves exactly one item";
 
     EXPECT_TRUE(keychain.deleteEnvironmentSecret(environment, KeychainService::sshSecretName));
     EXPECT_EQ(keychain.getEnvironmentSecret(environment, KeychainService::sshSecretName), std::nullopt);

@@ -1,12 +1,6 @@
 #include "services/activity/ActivityEventStore.h"
+#include "ActivityRig.h"
 #include "core/UuidText.h"
-#include "platform/ApplicationActivity.h"
-#include "platform/DesktopNotifications.h"
-#include "platform/LauncherBadge.h"
-#include "QuietSystemLog.h"
-#include "platform/UserDefaults.h"
-#include "services/activity/ActivityService.h"
-#include "services/activity/SystemNotifier.h"
 
 #include "TestSupport.h"
 
@@ -54,22 +48,12 @@ QList<QUuid> idsOf(const QList<ActivityEvent> &events)
     return ids;
 }
 
-class ActivityEventStoreTest : public testing::Test
+class ActivityEventStoreTest : public testing::Test, protected test::ActivityRig
 {
 protected:
-    ActivityEventStoreTest()
-        : notifier(defaults, ApplicationActivity::shared(), notifications, badge, true)
-    { }
-
     std::unique_ptr<ActivityService> makeService(bool writesToDisk = true)
     {
-        ActivityService::Options options;
-        options.defaults = &defaults;
-        options.systemLog = &systemLog;
-        options.dataFolder = folder.path();
-        options.writesToDisk = writesToDisk;
-        options.systemNotifier = &notifier;
-        return std::make_unique<ActivityService>(options);
+        return ActivityRig::makeService(writesToDisk);
     }
 
     QString eventsPath() const { return folder.filePath(QStringLiteral("activity-events.json")); }
@@ -91,14 +75,6 @@ protected:
         QFile file(eventsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    QTemporaryDir folder;
-    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    test::QuietSystemLog systemLog;
-    const QDBusConnection noBus { QStringLiteral("no-bus") };
-    DesktopNotifications notifications { noBus };
-    LauncherBadge badge { noBus };
-    SystemNotifier notifier;
 };
 
 } // namespace

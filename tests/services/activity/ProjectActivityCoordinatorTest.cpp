@@ -1,11 +1,8 @@
 #include "services/activity/ProjectActivityCoordinator.h"
+#include "ActivityRig.h"
 #include "models/Project.h"
-#include "QuietSystemLog.h"
-#include "platform/UserDefaults.h"
-#include "services/activity/ActivityService.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,23 +11,10 @@ using Kind = ActivityEventKind;
 
 namespace {
 
-class ProjectActivityCoordinatorTest : public testing::Test
+class ProjectActivityCoordinatorTest : public testing::Test, protected test::ActivityRig
 {
 protected:
-    ProjectActivityCoordinatorTest()
-    {
-        ActivityService::Options options;
-        options.defaults = &defaults;
-        options.systemLog = &log;
-        options.dataFolder = folder.path();
-        options.writesToDisk = false;
-        service = std::make_unique<ActivityService>(options);
-    }
-
-    QTemporaryDir folder;
-    UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
-    test::QuietSystemLog log;
-    std::unique_ptr<ActivityService> service;
+    std::unique_ptr<ActivityService> service = makeService(false);
     Project shop { QStringLiteral("Shop"), QStringLiteral("/srv/shop"), ProjectType::laravel };
     Project blog { QStringLiteral("Blog"), QStringLiteral("/srv/blog"), ProjectType::wordpress };
 };

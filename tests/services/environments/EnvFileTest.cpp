@@ -166,6 +166,11 @@ TEST(EnvFileTest, SyncRewritesOnlyAnExistingReadableFile)
     EXPECT_EQ(QFile::permissions(path) & ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Once in place, the same change writes nothing more.
     EXPECT_EQ(syncEnvFile(previous, current, project.path()), wrote(false));
+
+    // A byte-order mark is not part of the first line's key: that line is rewritten, not duplicated.
+    test::writeFile(path, QByteArray("\xef\xbb\xbf" "APP_NAME=Demo\nOTHER=1\n"));
+    EXPECT_EQ(syncEnvFile(previous, current, project.path()), wrote(true));
+    EXPECT_EQ(readAll(path), QByteArray("\xef\xbb\xbf" "APP_NAME='My Demo'\nOTHER=1\n"));
 }
 
 TEST(EnvFileTest, OnlyTheLocalEnvironmentWithFolderAccessAndOpenSecretsSyncs)

@@ -1,7 +1,7 @@
-#include "services/environments/Secret.h"
+#include "models/Secret.h"
 
-#include "core/UuidText.h"
-#include "services/environments/SecretDetection.h"
+#include "core/JsonFields.h"
+#include "models/SecretDetection.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>
@@ -15,31 +15,22 @@ bool Secret::isSecret() const
     return isSecretFlag ? *isSecretFlag : isSecretLike(name, value);
 }
 
+namespace {
+
+constexpr auto secretFields = std::make_tuple(jsonField("id", &Secret::id), jsonField("name", &Secret::name),
+    jsonField("value", &Secret::value), jsonField("isVisible", &Secret::isVisible),
+    jsonField("isSecretFlag", &Secret::isSecretFlag));
+
+} // namespace
+
 QJsonObject Secret::toJson() const
 {
-    QJsonObject object {
-        { QStringLiteral("id"), uuidText(id) },
-        { QStringLiteral("name"), name },
-        { QStringLiteral("value"), value },
-        { QStringLiteral("isVisible"), isVisible },
-    };
-    if (isSecretFlag)
-        object.insert(QStringLiteral("isSecretFlag"), *isSecretFlag);
-    return object;
+    return encodeJsonFields(*this, secretFields);
 }
 
 std::expected<Secret, JsonDecodeError> Secret::fromJson(const QJsonObject &object)
 {
-    JsonObjectReader reader(object, QStringLiteral("Secret"));
-    Secret secret;
-    secret.id = reader.uuid(QStringLiteral("id"));
-    secret.name = reader.string(QStringLiteral("name"));
-    secret.value = reader.string(QStringLiteral("value"));
-    secret.isVisible = reader.boolean(QStringLiteral("isVisible"));
-    secret.isSecretFlag = reader.optionalBoolean(QStringLiteral("isSecretFlag"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return secret;
+    return decodeJsonFields<Secret>(object, QStringLiteral("Secret"), secretFields);
 }
 
 QByteArray Secret::encodeList(const QList<Secret> &secrets)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/JsonReader.h"
-#include "services/build/BuildState.h"
+#include "models/BuildState.h"
 
 #include <QByteArray>
 #include <QJsonObject>

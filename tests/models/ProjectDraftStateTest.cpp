@@ -1,4 +1,4 @@
-#include "services/build/ProjectDraftState.h"
+#include "models/ProjectDraftState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

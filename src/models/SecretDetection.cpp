@@ -1,4 +1,4 @@
-#include "services/environments/SecretDetection.h"
+#include "models/SecretDetection.h"
 
 #include <QRegularExpression>
 #include <QStringList>

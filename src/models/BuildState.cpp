@@ -1,4 +1,4 @@
-#include "services/build/BuildState.h"
+#include "models/BuildState.h"
 
 namespace tessary {
 

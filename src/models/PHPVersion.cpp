@@ -1,4 +1,6 @@
-#include "services/herd/PHPVersion.h"
+#include "models/PHPVersion.h"
+
+#include "core/JsonFields.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>
@@ -20,27 +22,22 @@ QString PHPVersion::majorMinor(const QString &version)
     return parts[0] + QLatin1Char('.') + parts[1];
 }
 
+namespace {
+
+constexpr auto versionFields
+    = std::make_tuple(jsonField("id", &PHPVersion::id), jsonField("version", &PHPVersion::version),
+        jsonField("isActive", &PHPVersion::isActive), jsonField("source", &PHPVersion::source));
+
+} // namespace
+
 QJsonObject PHPVersion::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("version"), version },
-        { QStringLiteral("isActive"), isActive },
-        { QStringLiteral("source"), rawValue(source) },
-    };
+    return encodeJsonFields(*this, versionFields);
 }
 
 std::expected<PHPVersion, JsonDecodeError> PHPVersion::fromJson(const QJsonObject &object)
 {
-    JsonObjectReader reader(object, QStringLiteral("PHPVersion"));
-    PHPVersion value;
-    value.id = reader.string(QStringLiteral("id"));
-    value.version = reader.string(QStringLiteral("version"));
-    value.isActive = reader.boolean(QStringLiteral("isActive"));
-    value.source = reader.raw<Source>(QStringLiteral("source"));
-    if (!reader.ok())
-        return std::unexpected(*reader.error());
-    return value;
+    return decodeJsonFields<PHPVersion>(object, QStringLiteral("PHPVersion"), versionFields);
 }
 
 size_t qHash(const PHPVersion &value, size_t seed)

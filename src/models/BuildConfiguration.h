@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/JsonReader.h"
+#include "models/PHPVersion.h"
 #include "models/StackProfile.h"
-#include "services/herd/PHPVersion.h"
 
 #include <QByteArray>
 #include <QJsonObject>

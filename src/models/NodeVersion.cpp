@@ -1,4 +1,4 @@
-#include "services/herd/NodeVersion.h"
+#include "models/NodeVersion.h"
 
 #include <QCoreApplication>
 #include <QHashFunctions>

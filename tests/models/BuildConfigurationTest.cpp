@@ -1,4 +1,4 @@
-#include "services/build/BuildConfiguration.h"
+#include "models/BuildConfiguration.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

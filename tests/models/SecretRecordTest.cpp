@@ -1,6 +1,6 @@
-#include "services/environments/EnvironmentVariable.h"
-#include "services/environments/Secret.h"
-#include "services/environments/SecretDetection.h"
+#include "models/EnvironmentVariable.h"
+#include "models/Secret.h"
+#include "models/SecretDetection.h"
 
 #include <QJsonDocument>
 #include <QSet>

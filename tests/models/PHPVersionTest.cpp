@@ -1,5 +1,5 @@
-#include "services/herd/PHPVersion.h"
-#include "services/herd/NodeVersion.h"
+#include "models/PHPVersion.h"
+#include "models/NodeVersion.h"
 
 #include <QJsonDocument>
 #include <QSet>
