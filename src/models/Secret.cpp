@@ -1,11 +1,11 @@
 #include "models/Secret.h"
 
 #include "core/JsonFields.h"
+#include "models/JsonList.h"
 #include "models/SecretDetection.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace tessary {
 
@@ -35,10 +35,7 @@ std::expected<Secret, JsonDecodeError> Secret::fromJson(const QJsonObject &objec
 
 QByteArray Secret::encodeList(const QList<Secret> &secrets)
 {
-    QJsonArray array;
-    for (const Secret &secret : secrets)
-        array.append(secret.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return encodeJsonList(secrets, [](const Secret &secret) { return secret.toJson(); });
 }
 
 std::expected<QList<Secret>, JsonDecodeError> Secret::decodeList(const QByteArray &json)

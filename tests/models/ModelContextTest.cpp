@@ -25,6 +25,19 @@ QDateTime at(qint64 msecs)
 
 struct ModelContextTest : StoreFixture
 {
+    // The table's columns in order, and those of them that declare a default.
+    std::pair<QStringList, QStringList> columnsOf(const QString &table)
+    {
+        QSqlQuery columns(context->database());
+        EXPECT_TRUE(columns.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
+        std::pair<QStringList, QStringList> found;
+        while (columns.next()) {
+            found.first.append(columns.value(1).toString());
+            if (!columns.value(4).isNull())
+                found.second.append(columns.value(1).toString());
+        }
+        return found;
+    }
 };
 
 } // namespace
@@ -130,6 +143,107 @@ TEST_P(ModelContextTest, ProjectWithEveryFieldSetRoundTrips)
     EXPECT_TRUE(read->backupSkipWhenUnchanged());
     EXPECT_EQ(read->backupWeeklyDayOfWeek(), 2);
     EXPECT_EQ(read->backupLastAutoRunAt(), at(1'650'000'000'000));
+
+    // Every stored property but the inverse list of environments is a column, in schema order; exactly
+    // seven declare a default.
+    const auto [names, withDefaults] = columnsOf(QStringLiteral("projects"));
+    EXPECT_EQ(names,
+        QStringList({ "id", "name", "type", "gitRepository", "path", "gitPath", "herdURL", "containerImage",
+            "runtimeId", "containerPort", "hostPort", "devicePaths", "environmentVariables", "secrets", "notes",
+            "notesRTF", "createdAt", "updatedAt", "group", "sortOrder", "stack", "phpVersion", "nodeVersion",
+            "databaseName", "databaseType", "isWooCommerce", "wordpressThemeName", "wordpressRepoKindRaw",
+            "wordpressLinkedFoldersData", "preferredPackageManager", "preferredBundler", "preferredRuntime",
+            "preferredEditor", "isDraft", "lastCompletedBuildStep", "buildStackId", "draftConfigurationData",
+            "draftWizardStateData", "backupStorageQuotaBytes", "backupAutoScheduleTime", "backupRetentionDays",
+            "backupFrequency", "backupSnapshotBeforeDeploys", "backupSkipWhenUnchanged", "backupWeeklyDayOfWeek",
+            "backupLastAutoRunAt" }));
+    EXPECT_EQ(withDefaults,
+        QStringList({ "path", "containerPort", "devicePaths", "sortOrder", "isWooCommerce",
+            "backupSnapshotBeforeDeploys", "backupSkipWhenUnchanged" }));
+}
+
+TEST_P(ModelContextTest, EnvironmentWithEveryFieldSetRoundTrips)
+{
+    auto *project = new Project(QStringLiteral("Shop"), QStringLiteral("/srv/shop"), ProjectType::laravel);
+    auto *environment = new ProjectEnvironment(QStringLiteral("production"), QStringLiteral("Live"), 2);
+    const QUuid id = environment->id();
+    environment->setProject(project);
+    environment->setSshUser(QStringLiteral("deploy"));
+    environment->setSshHost(QStringLiteral("shop.example.com"));
+    environment->setSshPort(2222);
+    environment->setRemotePath(QStringLiteral("/var/www/shop"));
+    environment->setSshKeyPath(QStringLiteral("~/.ssh/shop"));
+    environment->setSshJumpHost(QStringLiteral("bastion.example.com"));
+    environment->setRemoteDbHost(QStringLiteral("db.internal"));
+    environment->setRemoteDbName(QStringLiteral("shop_live"));
+    environment->setRemoteDbUser(QStringLiteral("shop_rw"));
+    environment->setLocalDbHost(QStringLiteral("127.0.0.1"));
+    environment->setLocalDbName(QStringLiteral("shop_local"));
+    environment->setLocalDbUser(QStringLiteral("root"));
+    environment->setLocalUrl(QStringLiteral("https://shop.test"));
+    environment->setRemoteUrl(QStringLiteral("https://shop.example.com"));
+    environment->setBranch(QStringLiteral("main"));
+    environment->setCreateBranchIfMissing(true);
+    environment->setGitRemoteUrl(QStringLiteral("git@example.com:shop.git"));
+    environment->setLastDeployedAt(at(1'700'000'000'001));
+    environment->setLastDeployedSha(QStringLiteral("abc1234"));
+    environment->setLastDeployedBy(QStringLiteral("dev"));
+    environment->setAutoDeploy(true);
+    environment->setExcludeFiles({ QStringLiteral("vendor/"), QStringLiteral(".env") });
+    environment->setThemeRepoPath(QStringLiteral("/home/dev/themes/shop"));
+    environment->setSavedCommands({ SavedCommand { QUuid::createUuid(), QStringLiteral("Tail"),
+        QStringLiteral("tail -f storage/logs/laravel.log"), std::nullopt } });
+    environment->setCreatedAt(at(1'600'000'000'002));
+    environment->setUpdatedAt(at(1'600'000'000'003));
+    const QList<SavedCommand> commands = environment->savedCommands();
+    context->insert(environment);
+    save();
+    reopen();
+
+    ProjectEnvironment *read = context->find<ProjectEnvironment>(id);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->name(), QStringLiteral("production"));
+    EXPECT_EQ(read->displayName(), QStringLiteral("Live"));
+    EXPECT_EQ(read->sortOrder(), 2);
+    EXPECT_EQ(read->sshUser(), QStringLiteral("deploy"));
+    EXPECT_EQ(read->sshHost(), QStringLiteral("shop.example.com"));
+    EXPECT_EQ(read->sshPort(), 2222);
+    EXPECT_EQ(read->remotePath(), QStringLiteral("/var/www/shop"));
+    EXPECT_EQ(read->sshKeyPath(), QStringLiteral("~/.ssh/shop"));
+    EXPECT_EQ(read->sshJumpHost(), QStringLiteral("bastion.example.com"));
+    EXPECT_EQ(read->remoteDbHost(), QStringLiteral("db.internal"));
+    EXPECT_EQ(read->remoteDbName(), QStringLiteral("shop_live"));
+    EXPECT_EQ(read->remoteDbUser(), QStringLiteral("shop_rw"));
+    EXPECT_EQ(read->localDbHost(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(read->localDbName(), QStringLiteral("shop_local"));
+    EXPECT_EQ(read->localDbUser(), QStringLiteral("root"));
+    EXPECT_EQ(read->localUrl(), QStringLiteral("https://shop.test"));
+    EXPECT_EQ(read->remoteUrl(), QStringLiteral("https://shop.example.com"));
+    EXPECT_EQ(read->branch(), QStringLiteral("main"));
+    EXPECT_TRUE(read->createBranchIfMissing());
+    EXPECT_EQ(read->gitRemoteUrl(), QStringLiteral("git@example.com:shop.git"));
+    EXPECT_EQ(read->lastDeployedAt(), at(1'700'000'000'001));
+    EXPECT_EQ(read->lastDeployedSha(), QStringLiteral("abc1234"));
+    EXPECT_EQ(read->lastDeployedBy(), QStringLiteral("dev"));
+    EXPECT_TRUE(read->autoDeploy());
+    EXPECT_EQ(read->excludeFiles(), QStringList({ QStringLiteral("vendor/"), QStringLiteral(".env") }));
+    EXPECT_EQ(read->themeRepoPath(), QStringLiteral("/home/dev/themes/shop"));
+    EXPECT_EQ(read->savedCommands(), commands);
+    EXPECT_EQ(read->createdAt(), at(1'600'000'000'002));
+    EXPECT_EQ(read->updatedAt(), at(1'600'000'000'003));
+    ASSERT_NE(read->project(), nullptr);
+    EXPECT_EQ(read->project()->name(), QStringLiteral("Shop"));
+    EXPECT_EQ(read->project()->projectEnvironments(), QList<ProjectEnvironment *> { read });
+
+    // The table's columns are the 32 properties in schema order, and only the two Booleans have defaults.
+    const auto [names, withDefaults] = columnsOf(QStringLiteral("project_environments"));
+    EXPECT_EQ(names,
+        QStringList({ "id", "name", "displayName", "sortOrder", "sshUser", "sshHost", "sshPort", "remotePath",
+            "sshKeyPath", "sshJumpHost", "remoteDbHost", "remoteDbName", "remoteDbUser", "localDbHost", "localDbName",
+            "localDbUser", "localUrl", "remoteUrl", "branch", "createBranchIfMissing", "gitRemoteUrl", "lastDeployedAt",
+            "lastDeployedSha", "lastDeployedBy", "autoDeploy", "excludeFilesData", "themeRepoPath", "secretsData",
+            "savedCommandsData", "createdAt", "updatedAt", "project" }));
+    EXPECT_EQ(withDefaults, QStringList({ "createBranchIfMissing", "autoDeploy" }));
 }
 
 TEST_P(ModelContextTest, AbsentOptionalsAndEmptyTextsStayDistinct)
