@@ -1,29 +1,25 @@
 #include "core/AsyncProcess.h"
 
+#include "core/ChildProcess.h"
+#include "core/TextScan.h"
+
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <coroutine>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char **environ;
 
 namespace tessary {
 
@@ -51,21 +47,6 @@ DrainState drain(int fd, QByteArray &buffer)
             return DrainState::open;
         return DrainState::endOfFile; // a read error ends the stream as well
     }
-}
-
-// Strict UTF-8: bytes that are not valid as a whole give empty text.
-QString decodeStrict(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return {};
-    return text;
-}
-
-QString systemDescription(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // One run of a child. Lives on the caller's thread; every handler runs there, so the delivered flag
@@ -142,84 +123,26 @@ Run::~Run()
 void Run::launch(const QString &executable, const QStringList &arguments, const QString &workingDirectory,
     const std::optional<QProcessEnvironment> &environment)
 {
-    int outPipe[2];
-    int errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0) {
-        deliver({-1, {}, QStringLiteral("Failed to start process: ") + systemDescription(errno)});
-        releaseWhenDone();
-        return;
-    }
-    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
-        const int error = errno;
-        ::close(outPipe[0]);
-        ::close(outPipe[1]);
-        deliver({-1, {}, QStringLiteral("Failed to start process: ") + systemDescription(error)});
-        releaseWhenDone();
-        return;
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    const QByteArray folder = QFile::encodeName(workingDirectory);
+    ChildProcess::Request request;
+    request.executable = executable;
+    request.arguments = arguments;
     if (!workingDirectory.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own process group, so the time-out reaches everything it started; signals as a fresh
-    // program expects them, whatever this program ignores or blocks.
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    sigset_t defaultSignals;
-    sigemptyset(&defaultSignals);
-    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
-        sigaddset(&defaultSignals, signal);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
-
-    const QByteArray path = QFile::encodeName(executable);
-    std::vector<QByteArray> argumentBytes;
-    argumentBytes.reserve(size_t(arguments.size()) + 1);
-    argumentBytes.push_back(path);
-    for (const QString &argument : arguments)
-        argumentBytes.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : argumentBytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    std::vector<QByteArray> environmentBytes;
-    std::vector<char *> envp;
-    if (environment) {
-        for (const QString &entry : environment->toStringList())
-            environmentBytes.push_back(entry.toLocal8Bit());
-        for (QByteArray &entry : environmentBytes)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-    }
-
-    const int spawnError = ::posix_spawn(
-        &m_pid, path.constData(), &actions, &attributes, argv.data(), environment ? envp.data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    if (spawnError != 0) {
-        ::close(outPipe[0]);
-        ::close(errPipe[0]);
-        m_pid = -1;
-        deliver({-1, {}, QStringLiteral("Failed to start process: ") + systemDescription(spawnError)});
+        request.workingDirectory = workingDirectory;
+    if (environment)
+        request.environment = environment->toStringList();
+    // Its own process group, so the time-out reaches everything it started.
+    request.ownProcessGroup = true;
+    auto spawned = ChildProcess::spawn(request);
+    if (!spawned) {
+        deliver({-1, {}, QStringLiteral("Failed to start process: ") + spawned.error()});
         releaseWhenDone();
         return;
     }
 
-    m_fds[out] = outPipe[0];
-    m_fds[err] = errPipe[0];
+    m_pid = spawned->pid();
+    const ChildProcess::Pipes pipes = spawned->releasePipes();
+    m_fds[out] = pipes.standardOutput;
+    m_fds[err] = pipes.standardError;
     for (const Stream stream : {out, err}) {
         ::fcntl(m_fds[stream], F_SETFL, ::fcntl(m_fds[stream], F_GETFL) | O_NONBLOCK);
         m_readers[stream] = std::make_unique<QSocketNotifier>(m_fds[stream], QSocketNotifier::Read);
@@ -339,8 +262,10 @@ void Run::finishAfterExit()
             value.exitCode = WEXITSTATUS(m_status);
         else if (WIFSIGNALED(m_status))
             value.exitCode = WTERMSIG(m_status);
-        value.standardOutput = decodeStrict(m_data[out]).trimmed();
-        value.standardError = AsyncProcess::collapseCarriageReturns(decodeStrict(m_data[err])).trimmed();
+        // Strict UTF-8: output that is not valid as a whole gives empty text.
+        value.standardOutput = strictUtf8(m_data[out]).value_or(QString()).trimmed();
+        value.standardError
+            = AsyncProcess::collapseCarriageReturns(strictUtf8(m_data[err]).value_or(QString())).trimmed();
         deliver(std::move(value));
     }
     releaseWhenDone();

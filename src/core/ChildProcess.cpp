@@ -85,7 +85,12 @@ std::expected<ChildProcess, QString> ChildProcess::spawn(const Request &request)
     sigemptyset(&noneBlocked);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (request.ownProcessGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     const QByteArray executable = QFile::encodeName(request.executable);
     CStringList argv(QStringList {request.executable} + request.arguments);
@@ -142,6 +147,11 @@ void ChildProcess::closePipes()
 {
     closeFd(m_stdoutFd);
     closeFd(m_stderrFd);
+}
+
+ChildProcess::Pipes ChildProcess::releasePipes()
+{
+    return {std::exchange(m_stdoutFd, -1), std::exchange(m_stderrFd, -1)};
 }
 
 ChildExit ChildProcess::waitAndReap(pid_t pid)

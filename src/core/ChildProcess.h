@@ -30,6 +30,16 @@ public:
         // NAME=value entries; nothing means the child inherits this program's environment.
         std::optional<QStringList> environment;
         bool mergeOutput = false;
+        // Starts the child as the leader of a new process group, so one signal to the group reaches
+        // everything it starts.
+        bool ownProcessGroup = false;
+    };
+
+    // The read ends of the child's pipes; -1 for one that is not there.
+    struct Pipes
+    {
+        int standardOutput = -1;
+        int standardError = -1;
     };
 
     // The platform's description of the failure when the child cannot be started.
@@ -46,6 +56,8 @@ public:
     // -1 when standard error shares the standard-output pipe.
     int stderrFd() const { return m_stderrFd; }
     void closePipes();
+    // Hands the read ends to the caller, who closes them from then on.
+    Pipes releasePipes();
 
     // Blocks the calling thread until the child ends and reaps it.
     static ChildExit waitAndReap(pid_t pid);

@@ -1,51 +1,153 @@
 #include "core/StripAnsi.h"
 
-#include <QList>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace tessary {
 
+// The result is defined as four removals applied one after another over the whole text, then the
+// carriage returns:
+//   1. ESC "[" [0-9;:?]* [ -/]* [@-~]                    control sequences
+//   2. ESC "]" [^BEL ESC]* (BEL | ESC "\")                operating-system commands
+//   3. ESC [@-Z \ ] ^ _]                                  two-character sequences
+//   4. ESC                                                any escape left over
+//   5. CR LF becomes LF, then every other CR goes — together: every CR goes.
+// Output is stripped on every chunk a child writes (hundreds of megabytes for a build), so this is one
+// left-to-right scan instead of four passes. It stays exactly equal to the passes because:
+//  - A control sequence cannot hold an escape after its first character, so whether an escape starts
+//    one depends only on the text up to the next escape: removal 1 is a property of each escape of
+//    the original text. Later removals see the text with those spans gone ("the first view"), which
+//    the scan reads by skipping them wherever it looks ahead (`skipControlSequences`).
+//  - Removal 1 is not applied again to text it joined ("ESC [1" + removed span + "m" stays "[1m").
+//  - An operating-system command is searched for in the first view; one that is not closed leaves its
+//    escape and "]" to removal 3 (which takes "]") and its body as plain text, up to the escape where
+//    the search stopped, which is then looked at afresh (the body holds no other escape).
+//  - A remaining escape takes the next character of the text as removals 1 and 2 left it: complete
+//    operating-system commands right after it are skipped before that character is looked at.
 namespace {
 
-// Compiled once per process and shared read-only; a pattern that fails to compile is left out.
-const QList<QRegularExpression> &escapePatterns()
+constexpr char16_t kEscape = 0x1B;
+constexpr char16_t kBell = 0x07;
+constexpr char16_t kCarriageReturn = u'\r';
+
+// The two characters the scan acts on; both are controls, so most characters take one comparison.
+bool isSpecial(char16_t c) { return c < u' ' && (c == kEscape || c == kCarriageReturn); }
+bool isParameter(char16_t c) { return (c >= u'0' && c <= u';') || c == u'?'; }
+bool isIntermediate(char16_t c) { return c >= u' ' && c <= u'/'; }
+bool isFinal(char16_t c) { return c >= u'@' && c <= u'~'; }
+bool isTwoCharacterFinal(char16_t c) { return (c >= u'@' && c <= u'Z') || (c >= u'\\' && c <= u'_'); }
+
+class Scanner
 {
-    static const QList<QRegularExpression> patterns = [] {
-        const QString sources[] = {
-            // Control sequences: ESC [ … final byte.
-            QStringLiteral(R"re(\x1B\[[0-9;:?]*[ -/]*[@-~])re"),
-            // Operating-system commands: ESC ] … ended by BEL or ESC \.
-            QStringLiteral(R"re(\x1B\][^\x07\x1B]*(?:\x07|\x1B\\))re"),
-            // The remaining two-character sequences.
-            QStringLiteral(R"re(\x1B[@-Z\\-_])re"),
-            // Any escape character left over.
-            QStringLiteral(R"re(\x1B)re"),
-        };
-        QList<QRegularExpression> compiled;
-        for (const QString &source : sources) {
-            QRegularExpression pattern(source);
-            if (pattern.isValid())
-                compiled.append(pattern);
+public:
+    Scanner(const char16_t *text, qsizetype size) : m_text(text), m_size(size) {}
+
+    // The end of the control sequence whose escape is at `at`, or -1 when none starts there.
+    qsizetype controlSequenceEnd(qsizetype at) const
+    {
+        qsizetype i = at + 1;
+        if (i >= m_size || m_text[i] != u'[')
+            return -1;
+        ++i;
+        while (i < m_size && isParameter(m_text[i]))
+            ++i;
+        while (i < m_size && isIntermediate(m_text[i]))
+            ++i;
+        return i < m_size && isFinal(m_text[i]) ? i + 1 : -1;
+    }
+
+    // The first position at or after `at` that removal 1 keeps.
+    qsizetype skipControlSequences(qsizetype at) const
+    {
+        while (at < m_size && m_text[at] == kEscape) {
+            const qsizetype end = controlSequenceEnd(at);
+            if (end < 0)
+                break;
+            at = end;
         }
-        return compiled;
-    }();
-    return patterns;
-}
+        return at;
+    }
+
+    // The end of the operating-system command whose escape is at `at` (one removal 1 keeps), or -1
+    // when there is none or it is not closed. An unclosed one needs nothing of its own: its escape and
+    // "]" form a two-character sequence, and its body is plain text.
+    qsizetype commandEnd(qsizetype at) const
+    {
+        const qsizetype bracket = skipControlSequences(at + 1);
+        if (bracket >= m_size || m_text[bracket] != u']')
+            return -1;
+        for (qsizetype i = bracket + 1; i < m_size; ++i) {
+            const char16_t c = m_text[i];
+            if (c == kBell)
+                return i + 1;
+            if (c != kEscape)
+                continue;
+            if (const qsizetype end = controlSequenceEnd(i); end >= 0) {
+                i = end - 1;
+                continue;
+            }
+            const qsizetype after = skipControlSequences(i + 1);
+            return after < m_size && m_text[after] == u'\\' ? after + 1 : -1;
+        }
+        return -1;
+    }
+
+    // Where the scan goes on after the escape `at`, which removals 1 and 2 keep: past the character
+    // that removal 3 takes with it, or else just past what removals 1 and 2 drop after it.
+    qsizetype afterRemainingEscape(qsizetype at) const
+    {
+        qsizetype next = skipControlSequences(at + 1);
+        while (next < m_size && m_text[next] == kEscape) {
+            const qsizetype end = commandEnd(next);
+            if (end < 0)
+                break;
+            next = skipControlSequences(end);
+        }
+        return next < m_size && isTwoCharacterFinal(m_text[next]) ? next + 1 : next;
+    }
+
+private:
+    const char16_t *m_text;
+    qsizetype m_size;
+};
 
 } // namespace
 
 QString stripANSI(const QString &text)
 {
-    if (text.isEmpty())
+    const auto *input = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && !isSpecial(input[i]))
+        ++i;
+    if (i == size)
         return text;
-    QString result = text;
-    if (result.contains(QChar(0x1B)))
-        for (const QRegularExpression &pattern : escapePatterns())
-            result.remove(pattern);
-    if (result.contains(QLatin1Char('\r'))) {
-        result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        result.remove(QLatin1Char('\r'));
+
+    QString result(size, Qt::Uninitialized);
+    char16_t *output = reinterpret_cast<char16_t *>(result.data());
+    std::copy(input, input + i, output);
+    char16_t *out = output + i;
+    const Scanner scanner(input, size);
+    while (i < size) {
+        // Plain text is copied as it is scanned (runs are short in coloured output).
+        while (i < size && !isSpecial(input[i]))
+            *out++ = input[i++];
+        if (i == size)
+            break;
+        if (input[i] == kCarriageReturn) {
+            ++i;
+            continue;
+        }
+        if (const qsizetype end = scanner.controlSequenceEnd(i); end >= 0) {
+            i = end;
+            continue;
+        }
+        if (const qsizetype end = scanner.commandEnd(i); end >= 0) {
+            i = end;
+            continue;
+        }
+        i = scanner.afterRemainingEscape(i);
     }
+    result.truncate(out - output);
     return result;
 }
 

@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tessary;
 
@@ -127,6 +130,119 @@ TEST(StripAnsi, RemovesEscapeSequencesAndCarriageReturns)
     };
     for (const auto &c : cases)
         EXPECT_EQ(stripANSI(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+// The escape removal as written down: four patterns, each over the whole text, in this order, then the
+// carriage returns. The scanner must give exactly this.
+QString stripWithPatterns(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const QString esc(QChar(0x1B));
+    const QString bel(QChar(0x07));
+    static const QRegularExpression patterns[] = {
+        QRegularExpression(esc + QStringLiteral(R"re(\[[0-9;:?]*[ -/]*[@-~])re")),
+        QRegularExpression(esc + QStringLiteral(R"re(\][^)re") + bel + esc + QStringLiteral("]*(?:") + bel
+            + QStringLiteral("|") + esc + QStringLiteral(R"re(\\))re")),
+        QRegularExpression(esc + QStringLiteral(R"re([@-Z\\-_])re")),
+        QRegularExpression(esc),
+    };
+    QString result = text;
+    for (const QRegularExpression &pattern : patterns) {
+        EXPECT_TRUE(pattern.isValid()) << pattern.pattern().toStdString();
+        result.remove(pattern);
+    }
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.remove(QLatin1Char('\r'));
+    return result;
+}
+
+// Inputs where removing one kind of sequence joins text into another kind, or where a sequence is
+// cut short.
+TEST(StripAnsi, MatchesThePatternsAppliedOneAfterAnother)
+{
+    const struct
+    {
+        const char16_t *input;
+        const char16_t *expected;
+    } cases[] = {
+        // A colour inside a window title goes first, so the title is then closed by the bell.
+        {u"\x1b]title\x1b[3mmore\x07tail", u"tail"},
+        // Removing a colour right after an escape puts the escape before "]".
+        {u"\x1b\x1b[m]t\x07" u"A", u"A"},
+        // The joined "ESC [1m" is not looked at again by the first pattern; the escape alone goes.
+        {u"\x1b[1\x1b[mm", u"[1m"},
+        // A complete title after an escape is gone before the escape's second character is looked at.
+        {u"\x1b\x1b]t\x07" u"A" u"b", u"b"},
+        {u"\x1b\x1b]t\x07\x1b]u\x07" u"Zc", u"c"},
+        // The title's closing escape is followed by a colour, then the backslash.
+        {u"\x1b]t\x1b\x1b[m\\" u"after", u"after"},
+        // Two escapes before the backslash: the title is not closed.
+        {u"\x1b]t\x1b\x1b\\" u"x", u"tx"},
+        // Unclosed titles keep their text; the escape where the search stopped starts afresh.
+        {u"\x1b]unclosed", u"unclosed"},
+        {u"\x1b]a\x1b]b\x07" u"c", u"ac"},
+        // A colour before the closing backslash goes first, so the title is closed.
+        {u"\x1b]a\x1b[b\x1b\\" u"c", u"c"},
+        {u"\x1b]x\x1b[1\\" u"y", u"xy"},
+        // Sequences cut short.
+        {u"\x1b[", u"["},
+        {u"\x1b[31", u"[31"},
+        {u"\x1b[\r", u"["},
+        {u"\x1b", u""},
+        {u"\x1b\r\n", u"\n"},
+        {u"\x1b\x1b[31m" u"Ab", u"b"},
+        {u"\x1b[?25l\x1b[?25h", u""},
+        {u"\x1b[1;2:3 !m", u""},
+        {u"\x1b^x\x1b_y\x1b@z\x1b\\w\x1b[", u"xyzw["},
+        {u"\x1b`q", u"`q"},
+        {u"\x1b[m\x1b]0;t\x1b\\\x1b[0m", u""},
+        // Carriage returns, also inside sequences and titles.
+        {u"a\r\r\nb\r", u"a\nb"},
+        {u"\x1b[3\r1m", u"[31m"},
+        {u"\x1b]ti\rtle\x07", u""},
+        {u"\x07 bell kept", u"\x07 bell kept"},
+        // Characters outside the basic plane inside a title and after an escape.
+        {u"\x1b]\U0001F600\x07" u"ok", u"ok"},
+        {u"\x1b\U0001F600", u"\U0001F600"},
+    };
+    for (const auto &c : cases) {
+        const QString input = QString::fromUtf16(c.input);
+        EXPECT_EQ(stripANSI(input), QString::fromUtf16(c.expected)) << testing::PrintToString(input);
+        EXPECT_EQ(stripANSI(input), stripWithPatterns(input)) << testing::PrintToString(input);
+    }
+}
+
+TEST(StripAnsi, MatchesThePatternsOnRandomText)
+{
+    // Escapes and the characters that open and close sequences come up more often than the rest.
+    const QString alphabet = QString::fromUtf16(u"\x1b\x1b\x1b\x1b\x07\x07[[]]\\\r\n;?: /@AZ_^~mx");
+    std::mt19937 random(20240531);
+    std::uniform_int_distribution<int> length(0, 48);
+    std::uniform_int_distribution<qsizetype> pick(0, alphabet.size()); // one past the end: a digit
+    std::uniform_int_distribution<int> digit(0, 9);
+    int failures = 0;
+    for (int round = 0; round < 20000 && failures < 10; ++round) {
+        QString text;
+        for (int n = length(random); n > 0; --n) {
+            const qsizetype at = pick(random);
+            text.append(at == alphabet.size() ? QChar(u'0' + digit(random)) : alphabet.at(at));
+        }
+        const QString expected = stripWithPatterns(text);
+        const QString actual = stripANSI(text);
+        EXPECT_EQ(actual, expected) << testing::PrintToString(text);
+        failures += actual != expected;
+    }
+}
+
+// The patterns match nothing at all in text that is not valid UTF-16 (a lone surrogate): the scanner
+// still removes the sequences there.
+TEST(StripAnsi, StripsTextHoldingALoneSurrogate)
+{
+    const QString esc(QChar(0x1B));
+    const QString lone(QChar(0xD800));
+    EXPECT_EQ(stripANSI(lone + esc + QStringLiteral("[31mred") + esc + QStringLiteral("[0m")), lone + QStringLiteral("red"));
+    EXPECT_EQ(stripANSI(esc + QStringLiteral("]") + lone + QChar(0x07) + QStringLiteral("a")), QStringLiteral("a"));
 }
 
 TEST(AppInfo, RunContextVersionsAndDefaultFolders)
