@@ -269,7 +269,8 @@ TEST_F(ProcessExecutorTest, DescendantsAreListedLeavesFirst)
 
 TEST_F(ProcessExecutorTest, ASilentStepIsStoppedWithExitCode124)
 {
-    ProcessExecutor executor(ProcessExecutor::IdleTiming {400ms, 100ms});
+    // Limits are generous against a loaded machine: a login shell may take a while to print its first line.
+    ProcessExecutor executor(ProcessExecutor::IdleTiming {1500ms, 100ms});
     const Collected silent = run(executor, QStringLiteral("echo begin; sleep 30"));
     EXPECT_EQ(silent.standardOutput, QStringLiteral("begin\n"));
     EXPECT_EQ(silent.exitCodes, QList<qint32> {124});
@@ -283,9 +284,9 @@ TEST_F(ProcessExecutorTest, ASilentStepIsStoppedWithExitCode124)
     EXPECT_EQ(log.last().type, ActivityType::error);
 
     // A step that keeps printing is never stopped, however long it runs in all.
-    ProcessExecutor patient(ProcessExecutor::IdleTiming {1500ms, 100ms});
-    const Collected chatty = run(patient, QStringLiteral("repeat 25 { echo tick; sleep 0.1 }; exit 5"));
-    EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 25);
+    ProcessExecutor patient(ProcessExecutor::IdleTiming {2000ms, 100ms});
+    const Collected chatty = run(patient, QStringLiteral("repeat 30 { echo tick; sleep 0.1 }; exit 5"));
+    EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 30);
     EXPECT_EQ(chatty.exitCodes, QList<qint32> {5});
 }
 
