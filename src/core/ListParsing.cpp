@@ -1,6 +1,6 @@
 #include "core/ListParsing.h"
 
-#include "core/BlankTrim.h"
+#include "core/TextScan.h"
 
 #include <QSet>
 
@@ -13,7 +13,7 @@ QStringList trimmedUnique(const QStringList &pieces)
     QStringList entries;
     QSet<QString> seen;
     for (const QString &piece : pieces) {
-        const QString entry = trimBlanks(piece);
+        const QString entry = trimBlanks(piece).toString();
         if (entry.isEmpty() || seen.contains(entry))
             continue;
         seen.insert(entry);
@@ -24,16 +24,16 @@ QStringList trimmedUnique(const QStringList &pieces)
 
 bool isLocationLike(const QString &piece)
 {
-    const QString text = trimBlanks(piece);
+    const QStringView text = trimBlanks(piece);
     if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('~')) || text.startsWith(QLatin1Char('.')))
         return true;
-    const QString lower = text.toLower();
+    const QString lower = text.toString().toLower();
     return lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"));
 }
 
 bool isZipLike(const QString &piece)
 {
-    QString text = trimBlanks(piece);
+    QStringView text = trimBlanks(piece);
     const qsizetype query = text.indexOf(QLatin1Char('?'));
     const qsizetype fragment = text.indexOf(QLatin1Char('#'));
     qsizetype cut = text.size();
@@ -41,8 +41,7 @@ bool isZipLike(const QString &piece)
         cut = std::min(cut, query);
     if (fragment >= 0)
         cut = std::min(cut, fragment);
-    text.truncate(cut);
-    return text.toLower().endsWith(QLatin1String(".zip"));
+    return text.first(cut).toString().toLower().endsWith(QLatin1String(".zip"));
 }
 
 } // namespace

@@ -32,6 +32,14 @@ QString maskMatches(const QString &text, const QRegularExpression &pattern, int 
     return result;
 }
 
+// A value as the shell reads one word: quoted pieces (the quotes included), escaped characters and
+// plain characters, as many as follow one another, so a password holding a quote (-p'it'\''s') is
+// masked whole. `plainStops` are further characters that end a plain piece.
+QString shellWord(const QString &plainStops)
+{
+    return QStringLiteral(R"re((?:'[^']*'|"(?:[^"\\]|\\.)*"|\\.|[^\s'")re") + plainStops + QStringLiteral("])+");
+}
+
 QString plainMask(const QRegularExpressionMatch &)
 {
     return kMask;
@@ -105,13 +113,15 @@ QString redactSecrets(const QString &message)
     static const QRegularExpression urlCredentials(
         QStringLiteral(R"re((?<scheme>[A-Za-z][A-Za-z0-9+.\-]*:\/\/)[^\/\s@]+@)re"));
     static const QRegularExpression passwordArgument(
-        QStringLiteral(R"re((?<flag>--password[= ]|[a-z_]*password=|\s-p)(?<value>'[^']*'|"[^"]*"|[^\s'"]+))re"),
+        QStringLiteral(R"re((?<flag>--password[= ]|[a-z_]*password=|\s-p)(?<value>)re") + shellWord(QString())
+            + QLatin1Char(')'),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression authorizationHeader(
         QStringLiteral(R"re(((?:proxy-)?authorization"?\s*[:=]\s*"?)([^\r\n"']+))re"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression assignment(
-        QStringLiteral(R"re((?<![A-Za-z0-9_.\-])([A-Za-z][A-Za-z0-9_.\-]*=)('[^']*'|"[^"]*"|[^\s'"&;,]+))re"));
+        QStringLiteral(R"re((?<![A-Za-z0-9_.\-])([A-Za-z][A-Za-z0-9_.\-]*=)()re") + shellWord(QStringLiteral("&;,"))
+        + QLatin1Char(')'));
     static const QRegularExpression jsonMember(
         QStringLiteral(R"re(("([A-Za-z][A-Za-z0-9_.\-]*)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^\s,}\]]+))re"));
     static const QRegularExpression colonValue(

@@ -23,7 +23,8 @@ inline bool isLineBreak(QChar c)
     return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-// The text without the spaces and tabs at either end.
+// The text without the spaces and tabs at either end; line breaks and other white space stay. A view
+// into `text`, so the text must outlive it.
 QStringView trimBlanks(QStringView text);
 
 // The bytes as text when they are UTF-8 as a whole; nothing when any byte is not.

@@ -1,6 +1,6 @@
 #include "models/EnvFileValues.h"
 
-#include "core/BlankTrim.h"
+#include "core/TextScan.h"
 #include "services/environments/EnvFile.h"
 
 #include <QStringList>

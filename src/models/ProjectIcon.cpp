@@ -1,6 +1,6 @@
 #include "models/ProjectIcon.h"
 
-#include "core/BlankTrim.h"
+#include "core/TextScan.h"
 #include "core/FileProbe.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"

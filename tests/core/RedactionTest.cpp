@@ -44,6 +44,10 @@ TEST(Redaction, MasksCredentialsAndLeavesOrdinaryTextAlone)
         {"-phunter2 first", "-phunter2 first"},
         {"login -P1234 pass", "login -P••• pass"},
         {"login -P1234 only", "login -P1234 only"},
+        // A quoted value is masked as the whole shell word, also when the password holds a quote.
+        {"mysql -u'root' -p'it'\\''s' -h'db' shop", "mysql -u'root' -p••• -h'db' shop"},
+        {"mysqldump --password=\"a\\\"b\" shop", "mysqldump --password=••• shop"},
+        {"export MYSQL_PWD='it'\\''s' && mysql", "export MYSQL_PWD=••• && mysql"},
         // Keys that look secret.
         {"export MYSQL_PWD=hunter2 && mysql", "export MYSQL_PWD=••• && mysql"},
         {"PGPASSWORD=hunter2 psql", "PGPASSWORD=••• psql"},

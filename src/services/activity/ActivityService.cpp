@@ -8,6 +8,7 @@
 #include "services/activity/ActivityEventStore.h"
 #include "services/activity/SystemNotifier.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,7 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
     const QString eventsFolder = options.dataFolder.isEmpty() ? AppPaths::dataFolder() : options.dataFolder;
     m_eventStore = std::make_unique<ActivityEventStore>(*this, eventsFolder + QStringLiteral("/activity-events.json"),
                                                         m_writesToDisk);
+    m_eventStore->setParent(this); // moves with the service; still owned (and deleted first) by the pointer
     connect(m_eventStore.get(), &ActivityEventStore::eventsChanged, this, &ActivityService::eventsChanged);
     connect(m_eventStore.get(), &ActivityEventStore::archivedEventsChanged, this,
             &ActivityService::archivedEventsChanged);
@@ -91,6 +93,8 @@ ActivityService::~ActivityService()
 ActivityService &ActivityService::shared()
 {
     static ActivityService *instance = [] {
+        // A first use on a worker thread makes it there; it then goes to the GUI thread with every
+        // object it owns (which are therefore its children).
         auto *service = new ActivityService();
         if (QCoreApplication *app = QCoreApplication::instance(); app && service->thread() != app->thread())
             service->moveToThread(app->thread());
@@ -202,6 +206,11 @@ void ActivityService::scheduleDiagnosticsSnapshot()
     // Restarting a timer on every line would cost more than the line itself: the timer runs from the
     // first line of a burst and, when it fires, waits on until the burst has been quiet for a second.
     m_lastLineAt.start();
+    // A thread without an event loop (the shared service first asked for on a plain thread) cannot
+    // run a timer, and one started there would look active without ever firing; the next line on the
+    // GUI thread schedules the snapshot instead.
+    if (!QAbstractEventDispatcher::instance(thread()))
+        return;
     if (!m_snapshotTimer.isActive()) {
         m_snapshotRequestedSince.start();
         m_snapshotTimer.start(kSnapshotDelayMs);

@@ -149,7 +149,7 @@ private:
     // Diagnostics.
     QString m_dataFolder;
     bool m_writesToDisk = false;
-    QTimer m_snapshotTimer;
+    QTimer m_snapshotTimer {this}; // a child, so it moves with the service to the GUI thread
     QElapsedTimer m_snapshotRequestedSince;
     QElapsedTimer m_lastLineAt;
 

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <thread>
 
@@ -262,4 +263,31 @@ TEST_F(ActivityServiceTest, TestRunsWriteNoDiagnostics)
     service.waitForPersistence();
     EXPECT_EQ(readFile(folder.path() + QStringLiteral("/recent-diagnostics.txt")), QStringLiteral("old run"));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/previous-session-diagnostics.txt")));
+}
+
+// The shared service may be first asked for on a worker thread (a pool thread, or a plain thread without
+// an event loop); it is made there and handed to the GUI thread, and its snapshots must still be taken.
+TEST_F(ActivityServiceTest, AServiceMadeOnAnotherThreadAndMovedToTheGuiThreadStillTakesSnapshots)
+{
+    QThread *gui = QThread::currentThread();
+    for (const bool plainThread : {false, true}) {
+        std::unique_ptr<ActivityService> service;
+        const auto make = [&] {
+            service = makeService(true);
+            service->moveToThread(gui);
+        };
+        if (plainThread) {
+            std::thread(make).join();
+        } else {
+            std::unique_ptr<QThread> worker(QThread::create(make));
+            worker->start();
+            worker->wait();
+        }
+        const QString line = QStringLiteral("made on a %1").arg(plainThread ? QStringLiteral("plain thread") : QStringLiteral("QThread"));
+        service->log(QStringLiteral("Moved"), line, ActivityType::info);
+        EXPECT_TRUE(test::waitUntil([&] {
+            service->waitForPersistence();
+            return readFile(service->recentDiagnosticsPath()).endsWith(QStringLiteral("[Moved] ") + line);
+        })) << line.toStdString();
+    }
 }
