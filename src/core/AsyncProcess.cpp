@@ -1,6 +1,7 @@
 #include "core/AsyncProcess.h"
 
 #include "core/ChildProcess.h"
+#include "core/PipePump.h"
 #include "core/TextScan.h"
 
 #include <QDeadlineTimer>
@@ -29,14 +30,21 @@ constexpr qsizetype kChunk = 65536;
 
 enum class DrainState { open, endOfFile };
 
-// Reads everything available now into `buffer`; tells whether the pipe reached its end.
+// At most this much is read per wake-up, so a writer faster than the reader cannot keep the caller's
+// thread reading; the notifier fires again for the rest.
+constexpr qsizetype kReadLimitPerWake = 16 * kChunk;
+
+// Reads what is available now (up to the per-wake limit) into `buffer`; tells whether the pipe reached
+// its end.
 DrainState drain(int fd, QByteArray &buffer)
 {
     char chunk[kChunk];
-    for (;;) {
+    qsizetype taken = 0;
+    while (taken < kReadLimitPerWake) {
         const ssize_t count = ::read(fd, chunk, sizeof chunk);
         if (count > 0) {
             buffer.append(chunk, count);
+            taken += count;
             continue;
         }
         if (count == 0)
@@ -47,6 +55,7 @@ DrainState drain(int fd, QByteArray &buffer)
             return DrainState::open;
         return DrainState::endOfFile; // a read error ends the stream as well
     }
+    return DrainState::open;
 }
 
 // One run of a child. Lives on the caller's thread; every handler runs there, so the delivered flag
@@ -252,9 +261,11 @@ void Run::onChildEnded(int status)
 void Run::finishAfterExit()
 {
     m_drainTimer.stop();
+    // The last read takes what the pipes hold now and no more: something the child left behind may
+    // still be writing.
     for (const Stream stream : {out, err})
         if (m_fds[stream] >= 0)
-            drain(m_fds[stream], m_data[stream]);
+            m_data[stream].append(readPipeBacklog(m_fds[stream]));
     closePipes();
     if (!m_delivered) {
         ProcessResult value;

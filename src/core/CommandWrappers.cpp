@@ -70,6 +70,8 @@ QCoro::Task<ProcessResult> runGitReportingProgress(
     request.executable = kGit;
     request.arguments = arguments;
     request.workingDirectory = folder;
+    // Its own group, so the time-out reaches what git starts as well (ssh, credential helpers).
+    request.ownProcessGroup = true;
     auto spawned = ChildProcess::spawn(request);
     if (!spawned)
         co_return ProcessResult {-1, {}, QStringLiteral("Failed to start process: ") + spawned.error()};
@@ -109,7 +111,7 @@ QCoro::Task<ProcessResult> runGitReportingProgress(
             std::lock_guard guard(gathered->lock);
             gathered->detached = true;
         }
-        ::kill(pid, SIGTERM);
+        ::kill(-pid, SIGTERM);
         collectLater(child, pump, ended);
         co_return ProcessResult {-1, {}, AsyncProcess::timeoutMessage(timeout)};
     }

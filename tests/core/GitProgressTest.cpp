@@ -169,3 +169,30 @@ TEST_F(GitWrappersTest, ATimedOutTransferReportsNoProgressAfterItsResult)
     test::processEvents(200);
     EXPECT_EQ(calls, 0);
 }
+
+TEST_F(GitWrappersTest, TheTimeOutAlsoStopsWhatGitStarted)
+{
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath(QStringLiteral("pid"));
+    // git runs the alias through a shell, which starts a long sleep of its own.
+    const QStringList arguments {QStringLiteral("-c"),
+        QStringLiteral("alias.hang=!sleep 300 & echo $! > ") + shellQuote(pidFile) + QStringLiteral("; wait"),
+        QStringLiteral("hang")};
+    const ProcessResult result = test::await(gitWithProgress(arguments, folder.path(), 1, {}));
+    EXPECT_EQ(result.standardError, QStringLiteral("Process timed out after 1 seconds"));
+
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString pid = QString::fromUtf8(file.readAll()).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    // Gone, or only a zombie waiting to be collected by whoever adopted it.
+    const auto running = [&] {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype end = text.lastIndexOf(')');
+        return end >= 0 && end + 2 < text.size() && text.at(end + 2) != 'Z';
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return !running(); }, 10000));
+}
