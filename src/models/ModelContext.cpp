@@ -4,7 +4,9 @@
 #include "models/StoreMigration.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QSet>
 #include <QSqlError>
@@ -69,6 +71,13 @@ std::optional<QUuid> referencedId(const Column &column, const Record &record)
 }
 
 int connectionCounter = 0;
+
+// A referenced object that comes into the store with the record pointing to it: one that was never in
+// a context. A reference to a record deleted earlier does not bring that record back.
+bool isNew(const Record *target)
+{
+    return target && !target->modelContext() && !target->isDeleted();
+}
 
 } // namespace
 
@@ -252,7 +261,7 @@ std::expected<void, StoreError> ModelContext::migrate()
 
 void ModelContext::insert(Record *record)
 {
-    if (!record || record->m_context == this || record->m_state == Record::State::gone)
+    if (!record || record->m_context == this)
         return;
     if (record->m_context) {
         qWarning("A record of another store context cannot be inserted here.");
@@ -264,6 +273,10 @@ void ModelContext::insert(Record *record)
         qWarning("A record with the same identity is already in the store; it was not inserted again.");
         return;
     }
+    // A record removed earlier and inserted again (an undone removal) is the caller's once more: the
+    // destruction its removal scheduled must not happen.
+    if (record->m_state == Record::State::gone)
+        QCoreApplication::removePostedEvents(record, QEvent::DeferredDelete);
     record->setParent(this);
     record->m_context = this;
     record->m_schema = &schema;
@@ -273,7 +286,7 @@ void ModelContext::insert(Record *record)
     m_inserted.append(record);
     for (const Column &column : schema.columns())
         if (column.related)
-            if (Record *target = column.related(*record); target && !target->m_context)
+            if (Record *target = column.related(*record); isNew(target))
                 insert(target);
     Q_EMIT recordsChanged(schema.entityName());
 }
@@ -330,7 +343,7 @@ void ModelContext::recordDidChange(Record *record, int column)
     }
     const Column &changed = schema.columns().at(column);
     if (changed.related)
-        if (Record *target = changed.related(*record); target && !target->m_context)
+        if (Record *target = changed.related(*record); isNew(target))
             insert(target);
     Q_EMIT recordsChanged(schema.entityName());
 }
