@@ -261,8 +261,17 @@ std::expected<void, StoreError> ModelContext::migrate()
 
 void ModelContext::insert(Record *record)
 {
-    if (!record || record->m_context == this)
+    if (!record)
         return;
+    if (record->m_context == this) {
+        // Inserting a record marked for deletion takes the deletion back; nothing was written yet.
+        if (record->m_state == Record::State::deleted) {
+            record->m_state = Record::State::persisted;
+            m_deleted.removeOne(record);
+            Q_EMIT recordsChanged(record->m_schema->entityName());
+        }
+        return;
+    }
     if (record->m_context) {
         qWarning("A record of another store context cannot be inserted here.");
         return;
@@ -333,10 +342,10 @@ void ModelContext::remove(Record *record)
 
 void ModelContext::recordDidChange(Record *record, int column)
 {
-    if (record->isDeleted())
-        return;
+    // A record marked for deletion keeps track too: inserting it again takes the deletion back.
     const RecordSchema &schema = *record->m_schema;
-    if (record->m_state == Record::State::persisted && !record->m_changedColumns.contains(column)) {
+    const bool stored = record->m_state == Record::State::persisted || record->m_state == Record::State::deleted;
+    if (stored && !record->m_changedColumns.contains(column)) {
         if (record->m_changedColumns.isEmpty())
             m_changed.append(record);
         record->m_changedColumns.append(column);

@@ -54,7 +54,8 @@ public:
     QSqlDatabase database() const;
     int schemaVersion() const { return m_schemaVersion; }
 
-    // Takes ownership; a record already in this context is left as it is. Records it refers to that are
+    // Takes ownership; a record already in this context is left as it is, except that one marked for
+    // deletion is kept after all. A removed record inserted again is kept. Records it refers to that are
     // in no context yet are inserted with it.
     void insert(Record *record);
     template <typename T> T *insert(std::unique_ptr<T> record)

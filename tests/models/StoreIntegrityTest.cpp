@@ -58,13 +58,19 @@ TEST_P(StoreIntegrityTest, ARecordInsertedAgainAfterItsRemovalIsKept)
     save();
     context->insert(deleted.data());
     save();
+    // Put back before the deletion was saved.
+    context->remove(deleted.data());
+    deleted->setName(QStringLiteral("Saved again"));
+    context->insert(deleted.data());
+    EXPECT_FALSE(deleted->isDeleted());
+    save();
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(dropped.isNull()) << "an inserted record was destroyed";
     ASSERT_FALSE(deleted.isNull()) << "an inserted record was destroyed";
     EXPECT_EQ(context->find<ProjectGroup>(dropped->id()), dropped.data());
     EXPECT_EQ(stored(QStringLiteral("SELECT name FROM project_groups ORDER BY name")),
-        QStringList({ "Never saved", "Saved" }));
+        QStringList({ "Never saved", "Saved again" }));
     reopen();
     EXPECT_EQ(fetchAll<ProjectGroup>().size(), 2);
 }
