@@ -268,6 +268,7 @@ void ModelContext::insert(Record *record)
         if (record->m_state == Record::State::deleted) {
             record->m_state = Record::State::persisted;
             m_deleted.removeOne(record);
+            restoreReferencesTo(*record);
             Q_EMIT recordsChanged(record->m_schema->entityName());
         }
         return;
@@ -338,6 +339,43 @@ void ModelContext::remove(Record *record)
     }
     record->deleteLater();
     Q_EMIT recordsChanged(schema.entityName());
+}
+
+void ModelContext::restoreReferencesTo(const Record &record)
+{
+    // A fetch made while the deletion was pending read the rows pointing to it as the save would
+    // leave them, without the reference; the file still has it. Give it back to every loaded record
+    // that did not change that reference itself.
+    const QString id = uuidText(record.id());
+    for (const RecordSchema *other : std::as_const(m_models)) {
+        for (int i = 0; i < other->columns().size(); ++i) {
+            const Column &column = other->columns().at(i);
+            if (!column.references || &column.references() != record.m_schema || column.onDelete != DeleteRule::nullify)
+                continue;
+            QSqlQuery query(database());
+            query.prepare(
+                QStringLiteral("SELECT \"id\" FROM %1 WHERE %2 = ?").arg(quoted(other->table()), quoted(column.name)));
+            query.bindValue(0, id);
+            if (!query.exec()) {
+                qWarning("Reading the references to a record failed: %s", qPrintable(query.lastError().text()));
+                continue;
+            }
+            QList<Record *> restored;
+            while (query.next()) {
+                const auto rowId = uuidFromText(query.value(0).toString());
+                Record *candidate = rowId ? m_registered.value(other).value(*rowId) : nullptr;
+                if (candidate && candidate->m_state == Record::State::persisted
+                    && !candidate->m_changedColumns.contains(i) && !referencedId(column, *candidate))
+                    restored.append(candidate);
+            }
+            query.finish();
+            for (Record *candidate : std::as_const(restored)) {
+                column.load(*candidate, id);
+                Q_EMIT candidate->changed(column.name);
+                Q_EMIT recordsChanged(other->entityName());
+            }
+        }
+    }
 }
 
 void ModelContext::recordDidChange(Record *record, int column)

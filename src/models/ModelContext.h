@@ -119,6 +119,7 @@ private:
 
     Record *materialize(const RecordSchema &schema, const QUuid &id, const class QSqlQuery &row);
     void recordDidChange(Record *record, int column);
+    void restoreReferencesTo(const Record &record);
     void forget(Record *record);
 
     QString m_connectionName;

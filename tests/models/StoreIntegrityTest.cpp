@@ -75,4 +75,170 @@ TEST_P(StoreIntegrityTest, ARecordInsertedAgainAfterItsRemovalIsKept)
     EXPECT_EQ(fetchAll<ProjectGroup>().size(), 2);
 }
 
+// While changes are pending a fetch writes them inside a savepoint and rolls it back: the file is left
+// exactly as it was, no transaction stays open, and the next save writes everything once.
+TEST_P(StoreIntegrityTest, AFetchWithPendingChangesLeavesTheFileAsItWas)
+{
+    auto *kept = new Project(QStringLiteral("Kept"), QString(), ProjectType::laravel);
+    auto *doomed = new Project(QStringLiteral("Doomed"), QString(), ProjectType::laravel);
+    auto *environment = new ProjectEnvironment(QStringLiteral("local"), QStringLiteral("Local"), 0);
+    environment->setProject(doomed);
+    context->insert(kept);
+    context->insert(environment);
+    save();
+
+    kept->setName(QStringLiteral("Renamed"));
+    context->remove(doomed);
+    context->insert(new Project(QStringLiteral("Added"), QString(), ProjectType::laravel));
+    ASSERT_EQ(fetchAll<Project>({ {}, { { QStringLiteral("name") } }, {} }).size(), 2);
+    EXPECT_EQ(context->fetchCount<ProjectEnvironment>().value_or(-1), 0);
+    EXPECT_EQ(environment->project(), nullptr) << "its project is marked for deletion";
+
+    // The connection itself sees the file, outside any peek; a second connection sees the same.
+    const QStringList before { "Doomed", "Kept" };
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM projects ORDER BY name")), before);
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM project_environments")), QStringList({ "local" }));
+    if (onDisk()) {
+        auto other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("integrity-reader"));
+        other.setDatabaseName(context->filePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery query(other);
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT name FROM projects ORDER BY name")));
+        QStringList names;
+        while (query.next())
+            names.append(query.value(0).toString());
+        EXPECT_EQ(names, before);
+        query = QSqlQuery();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("integrity-reader"));
+    }
+    rawSql(QStringLiteral("BEGIN IMMEDIATE")); // fails while a transaction is still open
+    rawSql(QStringLiteral("ROLLBACK"));
+
+    save();
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM projects ORDER BY name")), QStringList({ "Added", "Renamed" }));
+    EXPECT_TRUE(stored(QStringLiteral("SELECT name FROM project_environments")).isEmpty());
+}
+
+// A fetch whose pending changes cannot be written fails, and still leaves the file and the
+// connection as they were; once the cause is gone everything pending is saved.
+TEST_P(StoreIntegrityTest, AFailedFetchWithPendingChangesLeavesNothingBehind)
+{
+    auto *first = new Project(QStringLiteral("First"), QString(), ProjectType::laravel);
+    context->insert(first);
+    save();
+    auto *clash = new Project(QStringLiteral("Clash"), QString(), ProjectType::laravel);
+    rawSql(QStringLiteral("INSERT INTO projects (id, name, type) VALUES ('%1', 'outside', 'Laravel')")
+               .arg(uuidText(clash->id())));
+    first->setName(QStringLiteral("Renamed"));
+    context->insert(clash);
+
+    EXPECT_FALSE(context->fetch<Project>().has_value());
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM projects ORDER BY name")), QStringList({ "First", "outside" }));
+    rawSql(QStringLiteral("BEGIN IMMEDIATE"));
+    rawSql(QStringLiteral("ROLLBACK"));
+
+    context->remove(clash);
+    save();
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM projects ORDER BY name")), QStringList({ "Renamed", "outside" }));
+}
+
+// The delete rules act on what the save wrote: an environment moved away from a project before that
+// project's deletion stays, in memory and in the file; a project moved to another group keeps it.
+TEST_P(StoreIntegrityTest, RecordsMovedAwayBeforeADeletionStay)
+{
+    auto *oldProject = new Project(QStringLiteral("Old"), QString(), ProjectType::laravel);
+    auto *newProject = new Project(QStringLiteral("New"), QString(), ProjectType::laravel);
+    auto *moved = new ProjectEnvironment(QStringLiteral("staging"), QStringLiteral("Staging"), 0);
+    moved->setProject(oldProject);
+    auto *oldGroup = newGroup(QStringLiteral("Old group"));
+    auto *newGroupRecord = newGroup(QStringLiteral("New group"));
+    oldProject->setGroup(oldGroup);
+    newProject->setGroup(oldGroup);
+    context->insert(moved);
+    context->insert(newProject);
+    context->insert(newGroupRecord);
+    save();
+
+    moved->setProject(newProject);
+    newProject->setGroup(newGroupRecord);
+    context->remove(oldProject);
+    context->remove(oldGroup);
+    save();
+
+    EXPECT_FALSE(moved->isDeleted());
+    EXPECT_EQ(moved->project(), newProject);
+    EXPECT_EQ(newProject->group(), newGroupRecord);
+    reopen();
+    const auto environments = fetchAll<ProjectEnvironment>();
+    ASSERT_EQ(environments.size(), 1);
+    ASSERT_NE(environments.at(0)->project(), nullptr);
+    EXPECT_EQ(environments.at(0)->project()->name(), QStringLiteral("New"));
+    ASSERT_NE(environments.at(0)->project()->group(), nullptr);
+    EXPECT_EQ(environments.at(0)->project()->group()->name(), QStringLiteral("New group"));
+}
+
+// Deleting a stack leaves its projects without a stack, loaded or not, with one change signal each.
+TEST_P(StoreIntegrityTest, DeletingAStackLeavesItsProjectsWithoutAStack)
+{
+    Stack::Definition definition;
+    definition.name = QStringLiteral("Laravel");
+    auto *stack = new Stack(definition);
+    auto *loaded = new Project(QStringLiteral("Loaded"), QString(), ProjectType::laravel, nullptr, stack);
+    auto *later = new Project(QStringLiteral("Later"), QString(), ProjectType::laravel, nullptr, stack);
+    const QUuid laterId = later->id();
+    context->insert(loaded);
+    context->insert(later);
+    save();
+    reopen();
+    loaded = fetchAll<Project>({ Predicate::equal(QStringLiteral("name"), QStringLiteral("Loaded")), {}, {} }).value(0);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->stack(), nullptr);
+    QSignalSpy changes(loaded, &Record::changed);
+
+    context->remove(loaded->stack());
+    save();
+    EXPECT_EQ(loaded->stack(), nullptr);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toString(), QStringLiteral("stack"));
+    EXPECT_EQ(context->find<Project>(laterId)->stack(), nullptr);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM projects WHERE stack IS NOT NULL")), QStringList({ "0" }));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM stacks")), QStringList({ "0" }));
+}
+
+// A fetch while a group's deletion is pending reads the group's projects as they would be after the
+// save, without a group. When the deletion is taken back, those projects have their group again, as
+// the file does.
+TEST_P(StoreIntegrityTest, TakingBackADeletionRestoresWhatAFetchReadAsNullified)
+{
+    auto *group = newGroup(QStringLiteral("G"));
+    auto *member = new Project(QStringLiteral("Member"), QString(), ProjectType::laravel, group);
+    auto *cleared = new Project(QStringLiteral("Cleared"), QString(), ProjectType::laravel, group);
+    const QUuid memberId = member->id();
+    const QUuid clearedId = cleared->id();
+    const QUuid groupId = group->id();
+    context->insert(member);
+    context->insert(cleared);
+    save();
+    reopen();
+    cleared = context->find<Project>(clearedId);
+    ASSERT_NE(cleared, nullptr);
+    cleared->setGroup(nullptr); // the user's own change stays
+    group = context->find<ProjectGroup>(groupId);
+    ASSERT_NE(group, nullptr);
+
+    context->remove(group);
+    member = context->find<Project>(memberId); // read while the deletion is pending
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->group(), nullptr);
+    context->insert(group);
+    EXPECT_EQ(member->group(), group);
+    EXPECT_EQ(cleared->group(), nullptr);
+    save();
+    reopen();
+    EXPECT_NE(context->find<Project>(memberId)->group(), nullptr);
+    EXPECT_EQ(context->find<Project>(clearedId)->group(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, StoreIntegrityTest, testing::Bool(), tessary::test::storeKindName);
