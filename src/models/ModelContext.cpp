@@ -412,7 +412,7 @@ bool ModelContext::hasChanges() const
     return !m_inserted.isEmpty() || !m_changed.isEmpty() || !m_deleted.isEmpty();
 }
 
-std::expected<void, StoreError> ModelContext::writePending()
+std::expected<void, StoreError> ModelContext::writePending(QSet<QString> *ruleTargets)
 {
     using Kind = StoreError::Kind;
     QSqlDatabase db = database();
@@ -457,6 +457,24 @@ std::expected<void, StoreError> ModelContext::writePending()
     }
 
     for (Record *record : std::as_const(m_deleted)) {
+        if (ruleTargets) {
+            // The rows the delete rules are about to change may not be loaded: note their types, so
+            // that observers of those types hear of the change.
+            for (const RecordSchema *other : std::as_const(m_models))
+                for (const Column &column : other->columns()) {
+                    if (!column.references || &column.references() != record->m_schema
+                        || ruleTargets->contains(other->entityName()))
+                        continue;
+                    QSqlQuery referencing(db);
+                    referencing.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                            .arg(quoted(other->table()), quoted(column.name)));
+                    referencing.bindValue(0, uuidText(record->id()));
+                    if (!referencing.exec())
+                        return std::unexpected(sqlError(Kind::saveFailed, referencing.lastError()));
+                    if (referencing.next())
+                        ruleTargets->insert(other->entityName());
+                }
+        }
         QSqlQuery query(db);
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE \"id\" = ?").arg(quoted(record->m_schema->table())));
         query.bindValue(0, uuidText(record->id()));
@@ -474,8 +492,9 @@ std::expected<void, StoreError> ModelContext::save()
     if (auto ok = execute(QStringLiteral("BEGIN IMMEDIATE"), Kind::saveFailed); !ok)
         return ok;
     auto written = execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"), Kind::saveFailed);
+    QSet<QString> ruleTargets;
     if (written)
-        written = writePending();
+        written = writePending(&ruleTargets);
     if (written)
         written = execute(QStringLiteral("COMMIT"), Kind::saveFailed);
     if (!written) {
@@ -483,13 +502,12 @@ std::expected<void, StoreError> ModelContext::save()
         qWarning("Saving the project store failed: %s", qPrintable(written.error().detail));
         return written;
     }
-    finishSave();
+    finishSave(std::move(ruleTargets));
     return {};
 }
 
-void ModelContext::finishSave()
+void ModelContext::finishSave(QSet<QString> touched)
 {
-    QSet<QString> touched;
     for (Record *record : std::as_const(m_inserted)) {
         record->m_state = Record::State::persisted;
         record->m_changedColumns.clear();

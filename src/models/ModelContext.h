@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
@@ -109,12 +110,13 @@ private:
         const QString &databaseName, const QString &filePath, const QList<const RecordSchema *> &models);
 
     std::expected<void, StoreError> migrate();
-    std::expected<void, StoreError> writePending();
+    // `ruleTargets`, when given, collects the entity names of the rows the deletions' rules change.
+    std::expected<void, StoreError> writePending(QSet<QString> *ruleTargets = nullptr);
     std::expected<void, StoreError> execute(const QString &sql, StoreError::Kind kind);
     // Runs one SELECT with the pending changes visible and hands its rows to `readRows`.
     std::expected<void, StoreError> runQuery(
         const QString &sql, const QVariantList &bindings, const std::function<void(class QSqlQuery &)> &readRows);
-    void finishSave();
+    void finishSave(QSet<QString> touched);
     void applyDeleteRules(QHash<const RecordSchema *, QSet<QUuid>> deleted, QList<Record *> &gone);
 
     Record *materialize(const RecordSchema &schema, const QUuid &id, const class QSqlQuery &row);

@@ -12,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace tessary;
@@ -239,6 +241,43 @@ TEST_P(StoreIntegrityTest, TakingBackADeletionRestoresWhatAFetchReadAsNullified)
     reopen();
     EXPECT_NE(context->find<Project>(memberId)->group(), nullptr);
     EXPECT_EQ(context->find<Project>(clearedId)->group(), nullptr);
+}
+
+// Observers of a record type hear of the rows a deletion's rules changed, loaded or not: deleting a
+// project changes the environment list, deleting a group the project list.
+TEST_P(StoreIntegrityTest, DeleteRulesSignalTheTypesTheyChangedEvenWhenNothingIsLoaded)
+{
+    auto *group = newGroup(QStringLiteral("G"));
+    auto *project = new Project(QStringLiteral("Site"), QString(), ProjectType::laravel, group);
+    auto *environment = new ProjectEnvironment(QStringLiteral("local"), QStringLiteral("Local"), 0);
+    environment->setProject(project);
+    auto *lonely = new Project(QStringLiteral("Lonely"), QString(), ProjectType::laravel);
+    context->insert(environment);
+    context->insert(lonely);
+    const QUuid projectId = project->id();
+    const QUuid groupId = group->id();
+    const QUuid lonelyId = lonely->id();
+    save();
+    reopen();
+
+    auto entitiesSignalledBy = [this](const std::function<void()> &change) {
+        QSignalSpy spy(context.get(), &ModelContext::recordsChanged);
+        change();
+        save();
+        QStringList entities;
+        for (const auto &arguments : spy)
+            if (!entities.contains(arguments.at(0).toString()))
+                entities.append(arguments.at(0).toString());
+        entities.sort();
+        return entities;
+    };
+    EXPECT_EQ(entitiesSignalledBy([&] { context->remove(context->find<ProjectGroup>(groupId)); }),
+        QStringList({ "Project", "ProjectGroup" }));
+    EXPECT_EQ(entitiesSignalledBy([&] { context->remove(context->find<Project>(projectId)); }),
+        QStringList({ "Project", "ProjectEnvironment" }));
+    // Nothing pointed to this one: no other type is told of a change.
+    EXPECT_EQ(
+        entitiesSignalledBy([&] { context->remove(context->find<Project>(lonelyId)); }), QStringList({ "Project" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreIntegrityTest, testing::Bool(), tessary::test::storeKindName);
