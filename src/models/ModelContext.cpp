@@ -225,6 +225,11 @@ std::expected<void, StoreError> ModelContext::migrate()
                     statements.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                           .arg(quoted(schema->table()), columnDefinition(column)));
         }
+        QList<const Column *> filled;
+        if (!existing.isEmpty())
+            for (const Column &column : schema->columns())
+                if (!existing.contains(column.name) && column.defaultSql.isEmpty() && !column.nullReading.isNull())
+                    filled.append(&column);
         // Relationship columns are looked up by every cascade, nullify and inverse list.
         for (const Column &column : schema->columns())
             if (column.references)
@@ -234,6 +239,13 @@ std::expected<void, StoreError> ModelContext::migrate()
         for (const QString &statement : std::as_const(statements))
             if (auto ok = execute(statement, Kind::migrationFailed); !ok)
                 return fail(ok.error());
+        for (const Column *column : std::as_const(filled)) {
+            query.prepare(QStringLiteral("UPDATE %1 SET %2 = ?").arg(quoted(schema->table()), quoted(column->name)));
+            query.bindValue(0, column->nullReading);
+            if (!query.exec())
+                return fail(sqlError(Kind::migrationFailed, query.lastError()));
+            query.finish();
+        }
     }
 
     if (!fresh) {

@@ -31,6 +31,10 @@ struct Column
     const RecordSchema &(*references)() = nullptr;
     DeleteRule onDelete = DeleteRule::nullify;
 
+    // The stored form of what an SQL NULL in this column reads as (NULL itself for an optional): the
+    // value rows that predate the column are given, so that filters see what the objects hold.
+    QVariant nullReading;
+
     std::function<QVariant(const Record &)> read;
     std::function<void(Record &, const QVariant &)> load;
     // For a relationship: the target object the record holds, so an uninserted target can be inserted
@@ -69,6 +73,7 @@ template <typename R, typename T> Column column(const char *name, T R::*member, 
     c.name = QString::fromLatin1(name);
     c.type = ColumnCodec<T>::type;
     c.defaultSql = std::move(defaultSql);
+    c.nullReading = ColumnCodec<T>::toSql(ColumnCodec<T>::fromSql(QVariant()));
     c.read = [member](const Record &record) { return ColumnCodec<T>::toSql(static_cast<const R &>(record).*member); };
     c.load = [member](Record &record, const QVariant &value) {
         static_cast<R &>(record).*member = ColumnCodec<T>::fromSql(value);

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -278,6 +279,41 @@ TEST_P(StoreIntegrityTest, DeleteRulesSignalTheTypesTheyChangedEvenWhenNothingIs
     // Nothing pointed to this one: no other type is told of a change.
     EXPECT_EQ(
         entitiesSignalledBy([&] { context->remove(context->find<Project>(lonelyId)); }), QStringList({ "Project" }));
+}
+
+// A column added to an older store holds, in its existing rows, what those rows read as: a filter on
+// it finds the same rows the objects describe (a project of an older store is not a draft, and is
+// listed as one that is not).
+TEST(StoreUpgradeTest, AddedColumnsHoldWhatTheirExistingRowsReadAs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(folder.filePath(ModelContext::storeFileName()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO schema_version VALUES (1)")));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("CREATE TABLE projects (id TEXT PRIMARY KEY NOT NULL, name TEXT, type TEXT)")));
+        ASSERT_TRUE(query.exec(
+            QStringLiteral("INSERT INTO projects VALUES ('6F9619FF-8B86-D011-B42D-00C04FC964FF', 'Old', 'Laravel')")));
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+
+    auto context = ModelContext::open(folder.path());
+    ASSERT_TRUE(context.has_value()) << qPrintable(context.error().message());
+    auto listed = (*context)->fetch<Project>({ Project::nonDraftPredicate(), {}, {} });
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), 1) << "the older project is not a draft and must be listed";
+    EXPECT_FALSE(listed->at(0)->isDraft());
+    EXPECT_EQ((*context)->fetchCount<Project>(Predicate::equal(QStringLiteral("notesRTF"), QVariant())).value_or(-1), 0)
+        << "an absent optional stays absent";
+    EXPECT_EQ((*context)->fetchCount<Project>(Predicate::isNull(QStringLiteral("notesRTF"))).value_or(-1), 1);
+    EXPECT_EQ((*context)->fetchCount<Project>(Predicate::isNull(QStringLiteral("group"))).value_or(-1), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreIntegrityTest, testing::Bool(), tessary::test::storeKindName);
