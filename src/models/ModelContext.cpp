@@ -181,28 +181,29 @@ std::expected<void, StoreError> ModelContext::execute(const QString &sql, StoreE
 std::expected<void, StoreError> ModelContext::migrate()
 {
     using Kind = StoreError::Kind;
-    if (auto ok = execute(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"),
-            Kind::migrationFailed);
-        !ok)
-        return ok;
-
-    QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT version FROM schema_version")))
-        return std::unexpected(sqlError(Kind::migrationFailed, query.lastError()));
-    const bool fresh = !query.next();
-    const int stored = fresh ? 0 : query.value(0).toInt();
-    query.finish();
-    const int current = currentStoreSchemaVersion();
-    if (stored > current)
-        return std::unexpected(StoreError { Kind::tooNew,
-            QStringLiteral("Its schema version is %1; this version knows %2.").arg(stored).arg(current) });
-
+    // The version is read inside the transaction: another program may upgrade the file while this
+    // one waits for it, and a version read before would be stale (steps run twice, a newer store used).
     if (auto ok = execute(QStringLiteral("BEGIN IMMEDIATE"), Kind::migrationFailed); !ok)
         return ok;
     auto fail = [this](StoreError error) -> std::expected<void, StoreError> {
         (void)execute(QStringLiteral("ROLLBACK"), StoreError::Kind::migrationFailed);
         return std::unexpected(std::move(error));
     };
+    if (auto ok = execute(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"),
+            Kind::migrationFailed);
+        !ok)
+        return fail(ok.error());
+
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT version FROM schema_version")))
+        return fail(sqlError(Kind::migrationFailed, query.lastError()));
+    const bool fresh = !query.next();
+    const int stored = fresh ? 0 : query.value(0).toInt();
+    query.finish();
+    const int current = currentStoreSchemaVersion();
+    if (stored > current)
+        return fail(StoreError { Kind::tooNew,
+            QStringLiteral("Its schema version is %1; this version knows %2.").arg(stored).arg(current) });
 
     for (const RecordSchema *schema : std::as_const(m_models)) {
         QSet<QString> existing;

@@ -4,6 +4,7 @@
 #include "models/ProjectEnvironment.h"
 #include "models/ProjectGroup.h"
 #include "models/Stack.h"
+#include "models/StoreMigration.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,8 +13,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +318,40 @@ TEST(StoreUpgradeTest, AddedColumnsHoldWhatTheirExistingRowsReadAs)
         << "an absent optional stays absent";
     EXPECT_EQ((*context)->fetchCount<Project>(Predicate::isNull(QStringLiteral("notesRTF"))).value_or(-1), 1);
     EXPECT_EQ((*context)->fetchCount<Project>(Predicate::isNull(QStringLiteral("group"))).value_or(-1), 1);
+}
+
+// Two programs opening one store: the schema version is read inside the opening transaction, so a
+// store that a newer program upgraded while this one waited for the file is refused, never used.
+TEST(StoreUpgradeTest, AStoreUpgradedWhileThisOneWaitedToOpenIsRefused)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(ModelContext::open(folder.path()).has_value());
+    const QString path = folder.filePath(ModelContext::storeFileName());
+
+    std::promise<void> holding;
+    std::thread newer([&] {
+        {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            holding.set_value();
+            // Long enough for the other program to have read what it reads before waiting.
+            QThread::msleep(300);
+            query.exec(QStringLiteral("UPDATE schema_version SET version = %1").arg(currentStoreSchemaVersion() + 1));
+            query.exec(QStringLiteral("COMMIT"));
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    });
+    holding.get_future().wait();
+    auto opened = ModelContext::open(folder.path());
+    newer.join();
+    ASSERT_FALSE(opened.has_value()) << "a store of a newer version was opened";
+    EXPECT_EQ(opened.error().kind, StoreError::Kind::tooNew);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreIntegrityTest, testing::Bool(), tessary::test::storeKindName);
