@@ -31,8 +31,15 @@ struct GatheredOutput
     std::mutex lock;
     QByteArray standardOutput;
     QByteArray standardError;
-    // Set at the time-out: the run has given its result, and what git still prints is not looked at.
+    // Set once the run has given its result: what git still prints is not looked at, and reports still
+    // queued for the caller's thread are dropped, as the caller may be gone.
     bool detached = false;
+
+    bool isDetached()
+    {
+        std::lock_guard guard(lock);
+        return detached;
+    }
 };
 
 // Waits for the child to end and for its pipes to close (bounded, as the one-shot runner bounds it),
@@ -94,7 +101,11 @@ QCoro::Task<ProcessResult> runGitReportingProgress(
                 return; // kept in the output, but not parsed
             if (const std::optional<GitProgress> progress = GitProgress::parse(*text)) {
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [onProgress, value = *progress] { onProgress(value); },
+                    QCoreApplication::instance(),
+                    [gathered, onProgress, value = *progress] {
+                        if (!gathered->isDetached())
+                            onProgress(value);
+                    },
                     Qt::QueuedConnection);
             }
         });
@@ -120,6 +131,7 @@ QCoro::Task<ProcessResult> runGitReportingProgress(
     QByteArray rest = readPipeBacklog(child->stdoutFd());
     QByteArray restErr = readPipeBacklog(child->stderrFd());
     std::lock_guard guard(gathered->lock);
+    gathered->detached = true;
     gathered->standardOutput += rest;
     gathered->standardError += restErr;
     ProcessResult result;

@@ -1,0 +1,161 @@
+#include "core/AsyncProcess.h"
+#include "core/BootClock.h"
+#include "core/CommandWrappers.h"
+#include "core/ProcessExecutor.h"
+#include "core/ShellService.h"
+#include "platform/UserDefaults.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+using namespace tessary;
+using namespace std::chrono_literals;
+
+namespace {
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Children of this test process that have ended but were never collected.
+int zombieChildren()
+{
+    int count = 0;
+    const QString own = QString::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == own.toLatin1())
+            ++count;
+    }
+    return count;
+}
+
+QCoro::Task<int> drainStream(ProcessOutputStream stream)
+{
+    int events = 0;
+    while (co_await stream.next())
+        ++events;
+    co_return events;
+}
+
+QCoro::Task<void> cancelSoon(ProcessExecutor &executor)
+{
+    co_await BootClock::sleep(100ms);
+    co_await executor.cancel();
+}
+
+struct RunPath
+{
+    const char *name;
+    int repeats;
+    std::function<void()> once;
+};
+
+} // namespace
+
+// Every way a run can end gives back its pipes, pidfds, eventfds and timerfds and collects its child,
+// however many times it runs.
+TEST(ProcessResources, EveryRunPathReleasesItsDescriptorsAndCollectsItsChildren)
+{
+    UserDefaults::standard().clear();
+    const QStringList hello {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")};
+    const QStringList endless {QStringLiteral("-c"), QStringLiteral("sleep 30")};
+    const QStringList leavesHolder {QStringLiteral("-c"), QStringLiteral("sleep 3 & echo started")};
+    QTemporaryDir folder;
+    const QString path = folder.path();
+
+    const std::vector<RunPath> paths = {
+        {"one-shot run", 20, [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), hello)); }},
+        {"one-shot start failure", 20,
+            [&] { test::await(AsyncProcess::execute(QStringLiteral("/nonexistent/tool"), hello)); }},
+        {"one-shot time-out", 10,
+            [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), endless, QString(), 0.05)); }},
+        {"one-shot output held by a grandchild", 3,
+            [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), leavesHolder, QString(), 10)); }},
+        {"streamed run", 10,
+            [&] {
+                ProcessExecutor executor;
+                test::await(drainStream(executor.execute(QStringLiteral("echo out; echo err >&2"))));
+            }},
+        {"streamed run that cannot start", 10,
+            [&] {
+                ProcessExecutor executor;
+                test::await(drainStream(executor.execute(QStringLiteral("true"), path + QStringLiteral("/missing"))));
+            }},
+        {"cancelled streamed run", 5,
+            [&] {
+                ProcessExecutor executor;
+                ProcessOutputStream stream = executor.execute(QStringLiteral("sleep 30"));
+                cancelSoon(executor);
+                test::await(drainStream(stream));
+            }},
+        {"git", 10, [&] { test::await(git({QStringLiteral("--version")}, path, 10)); }},
+        {"git with progress", 10, [&] { test::await(gitWithProgress({QStringLiteral("--version")}, path, 10, {})); }},
+        {"git with progress time-out", 5,
+            [&] {
+                const QStringList arguments {QStringLiteral("-c"), QStringLiteral("alias.wait=!sleep 30"), QStringLiteral("wait")};
+                test::await(gitWithProgress(arguments, path, 0.05, {}));
+            }},
+        {"checked background run", 10,
+            [&] { test::await(ShellService::shared().runInBackgroundChecked(QStringLiteral("echo out; exit 2"))); }},
+        {"blocking run", 10, [&] { ShellService::runCommandSync(QStringLiteral("echo out")); }},
+        {"boot-clock sleep", 20, [&] { test::await(BootClock::sleep(1ms)); }},
+    };
+
+    for (const RunPath &runPath : paths) {
+        // Once first, so whatever is made once per process (thread pools, the log) is made already.
+        runPath.once();
+        test::waitUntil([] { return zombieChildren() == 0; }, 5000);
+        test::processEvents(50);
+        const int before = openDescriptors();
+        for (int i = 0; i < runPath.repeats; ++i)
+            runPath.once();
+        // Children stopped by a time-out or a cancel end a moment after their run has answered.
+        const bool released = test::waitUntil([&] { return openDescriptors() <= before; }, 8000);
+        EXPECT_TRUE(released) << runPath.name << ": " << openDescriptors() - before << " descriptors left open";
+        const bool collected = test::waitUntil([] { return zombieChildren() == 0; }, 8000);
+        EXPECT_TRUE(collected) << runPath.name << ": " << zombieChildren() << " children never collected";
+    }
+}
+
+// Once the run has answered, its caller may be gone: no progress report may reach it afterwards,
+// however far behind the caller's thread was when the time-out struck.
+TEST(ProcessResources, NoProgressReportArrivesAfterTheResult)
+{
+    UserDefaults::standard().clear();
+    QTemporaryDir folder;
+    const QStringList arguments {QStringLiteral("-c"),
+        QStringLiteral("alias.spin=!while :; do printf 'Receiving objects:  50%% (1/2)\\r' >&2; sleep 0.002; done"),
+        QStringLiteral("spin")};
+    bool answered = false;
+    int reports = 0;
+    int reportsAfterResult = 0;
+    auto onProgress = [&](const GitProgress &) {
+        if (answered)
+            ++reportsAfterResult;
+        else if (++reports <= 60)
+            ::usleep(20000); // a busy caller thread: the time-out strikes while reports queue up
+    };
+    const ProcessResult result = test::await(gitWithProgress(arguments, folder.path(), 0.5, onProgress));
+    answered = true;
+    EXPECT_EQ(result.exitCode, -1);
+    EXPECT_GT(reports, 0) << "the fixture printed no progress";
+    test::processEvents(300);
+    EXPECT_EQ(reportsAfterResult, 0);
+}
