@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,4 +159,63 @@ TEST(ProcessResources, NoProgressReportArrivesAfterTheResult)
     EXPECT_GT(reports, 0) << "the fixture printed no progress";
     test::processEvents(300);
     EXPECT_EQ(reportsAfterResult, 0);
+}
+
+namespace {
+
+// What this process's descriptors from 3 up refer to (pipes and anonymous inodes by their inode).
+QSet<QString> ownDescriptorTargets()
+{
+    QSet<QString> targets;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (name.toInt() > 2)
+            targets.insert(QFile::symLinkTarget(fds.filePath(name)).section(QLatin1Char('/'), -1));
+    return targets;
+}
+
+// The pipes, pidfds, eventfds and timerfds a child's "ls -l" of its descriptors shows beyond its standard
+// three that this process did not have before the test.
+QStringList inheritedRunDescriptors(const QString &listing, const QSet<QString> &before)
+{
+    QStringList inherited;
+    for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.contains(QStringLiteral(" -> ")))
+            continue;
+        const QString fd = line.section(QStringLiteral(" -> "), 0, 0).section(QLatin1Char(' '), -1);
+        const QString target = line.section(QStringLiteral(" -> "), 1);
+        if (fd.toInt() > 2 && (target.startsWith(QStringLiteral("pipe:")) || target.startsWith(QStringLiteral("anon_inode:")))
+            && !before.contains(target))
+            inherited.append(line);
+    }
+    return inherited;
+}
+
+} // namespace
+
+// A child started while other runs hold pipes, pidfds, eventfds and timers open inherits none of them.
+TEST(ProcessResources, AChildInheritsNoDescriptorOfOtherRuns)
+{
+    UserDefaults::standard().clear();
+    const QSet<QString> before = ownDescriptorTargets();
+    ProcessExecutor executor;
+    ProcessOutputStream streamed = executor.execute(QStringLiteral("sleep 2"));
+    const QStringList waiting {QStringLiteral("-c"), QStringLiteral("sleep 2")};
+    QCoro::Task<ProcessResult> other = AsyncProcess::execute(QStringLiteral("/bin/sh"), waiting, QString(), 10);
+    BootClockTimer timer;
+    timer.start(10s);
+
+    // The shell itself stays, so the listing shows its descriptors, not those of ls.
+    const QString script = QStringLiteral("ls -l /proc/$$/fd; true");
+    const QStringList arguments {QStringLiteral("-c"), script};
+    const ProcessResult oneShot = test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), arguments));
+    EXPECT_TRUE(oneShot.standardOutput.contains(QStringLiteral(" 0 -> /dev/null"))) << oneShot.combinedOutput().toStdString();
+    EXPECT_EQ(inheritedRunDescriptors(oneShot.standardOutput, before), QStringList());
+    const auto blocking = ShellService::runCommandSync(script);
+    ASSERT_TRUE(blocking.has_value());
+    EXPECT_EQ(inheritedRunDescriptors(*blocking, before), QStringList());
+
+    test::await(executor.cancel());
+    test::await(drainStream(streamed));
+    test::await(std::move(other));
 }
