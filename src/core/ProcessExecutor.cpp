@@ -100,6 +100,9 @@ private:
     }
 };
 
+// Marks the run as stopped for silence and stops its process tree.
+static QCoro::Task<void> stopSilentChild(std::shared_ptr<RunningChild> child);
+
 namespace {
 
 // Looks at the output clock every check interval and stops the run once it has been silent for the
@@ -125,8 +128,13 @@ private:
             return;
         }
         const std::shared_ptr<RunningChild> child = m_child.lock();
-        if (m_executor && child)
+        if (!child)
+            return;
+        // The run goes on when its executor is let go of; it must still be stopped then.
+        if (m_executor)
             m_executor->stopForSilence(child);
+        else if (!child->exited)
+            stopSilentChild(child);
     }
 
     QPointer<ProcessExecutor> m_executor;
@@ -276,9 +284,14 @@ QCoro::Task<void> ProcessExecutor::stopForSilence(std::shared_ptr<RunningChild> 
 {
     if (!child || child != m_currentProcess || child->exited)
         co_return;
+    co_await stopSilentChild(std::move(child));
+}
+
+static QCoro::Task<void> stopSilentChild(std::shared_ptr<RunningChild> child)
+{
     child->stoppedForSilence = true;
     postLog(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree"), ActivityType::warning);
-    co_await signalProcessTree(child->pid(), SIGTERM);
+    co_await ProcessExecutor::signalProcessTree(child->pid(), SIGTERM);
 }
 
 QCoro::Task<void> ProcessExecutor::signalProcessTree(pid_t pid, int signal)

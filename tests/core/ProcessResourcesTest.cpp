@@ -55,6 +55,15 @@ QCoro::Task<int> drainStream(ProcessOutputStream stream)
     co_return events;
 }
 
+QCoro::Task<std::optional<qint32>> lastExitCode(ProcessOutputStream stream)
+{
+    std::optional<qint32> code;
+    while (const std::optional<ProcessOutput> event = co_await stream.next())
+        if (event->kind == ProcessOutput::Kind::exitCode)
+            code = event->code;
+    co_return code;
+}
+
 QCoro::Task<void> cancelSoon(ProcessExecutor &executor)
 {
     co_await BootClock::sleep(100ms);
@@ -218,4 +227,19 @@ TEST(ProcessResources, AChildInheritsNoDescriptorOfOtherRuns)
     test::await(executor.cancel());
     test::await(drainStream(streamed));
     test::await(std::move(other));
+}
+
+// The run outlives an executor its owner let go of; a step that then falls silent is still stopped by
+// the idle watchdog instead of running on with no one left to stop it.
+TEST(ProcessResources, ASilentStepIsStoppedEvenAfterItsExecutorIsGone)
+{
+    UserDefaults::standard().clear();
+    std::optional<ProcessOutputStream> stream;
+    {
+        ProcessExecutor executor(ProcessExecutor::IdleTiming {300ms, 50ms});
+        stream = executor.execute(QStringLiteral("sleep 30"));
+    }
+    QCoro::Task<std::optional<qint32>> exitCode = lastExitCode(*stream);
+    ASSERT_TRUE(test::waitUntil([&] { return stream->isFinished(); }, 10000));
+    EXPECT_EQ(test::await(std::move(exitCode)), ProcessExecutor::idleExitCode);
 }
