@@ -13,6 +13,8 @@ namespace tessary {
 namespace {
 
 constexpr size_t kReadSize = 65536;
+// Without a wake-up descriptor (none was left to create) the thread looks for a stop this often.
+constexpr int kStopCheckMs = 50;
 
 } // namespace
 
@@ -46,6 +48,7 @@ void PipePump::stop()
 {
     if (!m_thread.joinable())
         return;
+    m_stopping = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
     m_thread.join();
@@ -55,8 +58,9 @@ void PipePump::run()
 {
     std::unique_ptr<char[]> buffer(new char[kReadSize]);
     pollfd fds[3] = {{m_wakeFd, POLLIN, 0}, {m_stdoutFd, POLLIN, 0}, {m_stderrFd, POLLIN, 0}};
-    while (fds[1].fd >= 0 || fds[2].fd >= 0) {
-        if (::poll(fds, 3, -1) < 0) {
+    const int waitMs = m_wakeFd >= 0 ? -1 : kStopCheckMs;
+    while ((fds[1].fd >= 0 || fds[2].fd >= 0) && !m_stopping) {
+        if (::poll(fds, 3, waitMs) < 0) {
             if (errno == EINTR)
                 continue;
             return;

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -39,6 +40,8 @@ private:
     int m_stdoutFd;
     int m_stderrFd;
     int m_wakeFd;
+    // Also asks the thread to end; it is looked at between waits when there is no wake-up descriptor.
+    std::atomic<bool> m_stopping = false;
     Handler m_handler;
     QFuture<void> m_reachedEnd;
     std::shared_ptr<QPromise<void>> m_promise;

@@ -1,6 +1,7 @@
 #include "core/AsyncProcess.h"
 #include "core/BootClock.h"
 #include "core/CommandWrappers.h"
+#include "core/PipePump.h"
 #include "core/ProcessExecutor.h"
 #include "core/ShellService.h"
 #include "platform/UserDefaults.h"
@@ -14,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace tessary;
@@ -242,4 +248,45 @@ TEST(ProcessResources, ASilentStepIsStoppedEvenAfterItsExecutorIsGone)
     QCoro::Task<std::optional<qint32>> exitCode = lastExitCode(*stream);
     ASSERT_TRUE(test::waitUntil([&] { return stream->isFinished(); }, 10000));
     EXPECT_EQ(test::await(std::move(exitCode)), ProcessExecutor::idleExitCode);
+}
+
+// Out of descriptors, the pump has no wake-up descriptor of its own; stopping it must still not wait
+// for the pipe's writer, which may never close it.
+TEST(ProcessResources, APumpStartedWithoutAWakeDescriptorStillStops)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Every descriptor number below the limit is taken by the time the pump asks for one.
+    int highest = 0;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+        highest = std::max(highest, name.toInt());
+    std::vector<int> fillers;
+    for (int fd = 0; fd < highest; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0) {
+            const int filler = ::dup(ends[0]);
+            if (filler >= 0)
+                fillers.push_back(filler);
+        }
+    }
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(highest + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto pump = std::make_unique<PipePump>(ends[0], -1, [](PipePump::Stream, QByteArrayView) {});
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    for (const int filler : fillers)
+        ::close(filler);
+
+    std::atomic<bool> stopped = false;
+    std::thread stopper([&] {
+        pump->stop();
+        stopped = true;
+    });
+    const bool stoppedWhileOpen = test::waitUntil([&] { return stopped.load(); }, 5000);
+    ::close(ends[1]); // lets a pump stuck in its wait see end of file, so the test itself ends
+    stopper.join();
+    EXPECT_TRUE(stoppedWhileOpen);
+    pump.reset();
+    ::close(ends[0]);
 }
