@@ -190,8 +190,10 @@ QSet<QString> ownDescriptorTargets()
 }
 
 // The pipes, pidfds, eventfds and timerfds a child's "ls -l" of its descriptors shows beyond its standard
-// three that this process did not have before the test.
-QStringList inheritedRunDescriptors(const QString &listing, const QSet<QString> &before)
+// three that are this process's own (open while the other runs are) and were not open before the test. A
+// descriptor the shell opened itself (zsh briefly holds a pipe of its own while it starts a command) is
+// no inheritance.
+QStringList inheritedRunDescriptors(const QString &listing, const QSet<QString> &before, const QSet<QString> &during)
 {
     QStringList inherited;
     for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -200,7 +202,7 @@ QStringList inheritedRunDescriptors(const QString &listing, const QSet<QString> 
         const QString fd = line.section(QStringLiteral(" -> "), 0, 0).section(QLatin1Char(' '), -1);
         const QString target = line.section(QStringLiteral(" -> "), 1);
         if (fd.toInt() > 2 && (target.startsWith(QStringLiteral("pipe:")) || target.startsWith(QStringLiteral("anon_inode:")))
-            && !before.contains(target))
+            && during.contains(target) && !before.contains(target))
             inherited.append(line);
     }
     return inherited;
@@ -220,15 +222,17 @@ TEST(ProcessResources, AChildInheritsNoDescriptorOfOtherRuns)
     BootClockTimer timer;
     timer.start(10s);
 
+    const QSet<QString> during = ownDescriptorTargets();
+
     // The shell itself stays, so the listing shows its descriptors, not those of ls.
     const QString script = QStringLiteral("ls -l /proc/$$/fd; true");
     const QStringList arguments {QStringLiteral("-c"), script};
     const ProcessResult oneShot = test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), arguments));
     EXPECT_TRUE(oneShot.standardOutput.contains(QStringLiteral(" 0 -> /dev/null"))) << oneShot.combinedOutput().toStdString();
-    EXPECT_EQ(inheritedRunDescriptors(oneShot.standardOutput, before), QStringList());
+    EXPECT_EQ(inheritedRunDescriptors(oneShot.standardOutput, before, during), QStringList());
     const auto blocking = ShellService::runCommandSync(script);
     ASSERT_TRUE(blocking.has_value());
-    EXPECT_EQ(inheritedRunDescriptors(*blocking, before), QStringList());
+    EXPECT_EQ(inheritedRunDescriptors(*blocking, before, during), QStringList());
 
     test::await(executor.cancel());
     test::await(drainStream(streamed));
