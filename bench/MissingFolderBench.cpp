@@ -3,7 +3,7 @@
 // same paths on one thread.
 
 #include "models/Project.h"
-#include "models/ProjectFolderStatusService.h"
+#include "services/projects/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>

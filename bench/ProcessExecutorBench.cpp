@@ -4,7 +4,7 @@
 //  - cancelling a step with 500 descendants until none is left, against kill -- -PGID.
 // Prints each ratio (ours / baseline) and the peak memory of the streaming run.
 
-#include "core/ProcessExecutor.h"
+#include "services/shell/ProcessExecutor.h"
 #include "core/ProcessTree.h"
 #include "core/StripAnsi.h"
 

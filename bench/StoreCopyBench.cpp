@@ -4,7 +4,7 @@
 // The store is generated at run time in the data folder of the bench's private tree and removed at
 // the end; nothing large is kept.
 
-#include "models/DatabaseBackupService.h"
+#include "services/store/DatabaseBackupService.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserDefaults.h"

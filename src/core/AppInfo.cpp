@@ -51,16 +51,4 @@ QString appBuildString()
     return value;
 }
 
-QString defaultHerdSitesPath()
-{
-    static const QString value = QDir::homePath() + QStringLiteral("/Herd");
-    return value;
-}
-
-QString defaultLocalSitesPath()
-{
-    static const QString value = QDir::homePath() + QStringLiteral("/Local Sites");
-    return value;
-}
-
 } // namespace tessary

@@ -19,9 +19,4 @@ QString appVersionString();
 // The build number, or "Unknown".
 QString appBuildString();
 
-// Where Laravel Herd and Local keep their sites by default: the home folder + "/Herd" and
-// "/Local Sites".
-QString defaultHerdSitesPath();
-QString defaultLocalSitesPath();
-
 } // namespace tessary

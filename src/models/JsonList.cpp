@@ -1,6 +1,6 @@
 #include "models/JsonList.h"
 
-#include "services/activity/ActivityService.h"
+#include "core/Log.h"
 
 namespace tessary {
 
@@ -16,14 +16,14 @@ namespace detail {
 
 void logUnreadableList(const QString &listName, const QString &reason)
 {
-    ActivityService::shared().log(QStringLiteral("Store"),
+    Log::write(QStringLiteral("Store"),
         QStringLiteral("The stored %1 could not be read and count as empty: %2").arg(listName, reason),
         ActivityType::warning);
 }
 
 void logSkippedListEntry(const QString &listName, qsizetype index, const QString &reason)
 {
-    ActivityService::shared().log(QStringLiteral("Store"),
+    Log::write(QStringLiteral("Store"),
         QStringLiteral("Entry %1 of the stored %2 was skipped: %3").arg(QString::number(index + 1), listName, reason),
         ActivityType::warning);
 }

@@ -3,7 +3,7 @@
 #include "models/BuildConfiguration.h"
 #include "models/EnvironmentVariable.h"
 #include "models/JsonList.h"
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 #include "models/ModelContext.h"
 #include "models/ProjectDraftState.h"
 #include "models/ProjectEnvironment.h"

@@ -1,7 +1,7 @@
 #include "models/ProjectEnvironment.h"
 
 #include "models/JsonList.h"
-#include "services/activity/ActivityService.h"
+#include "core/Log.h"
 
 #include <QCoreApplication>
 
@@ -196,7 +196,7 @@ bool ProjectEnvironment::savePasswords(const KeychainService &keychain) const
                                                            : keychain.deleteEnvironmentSecret(id(), name);
         if (!done) {
             allDone = false;
-            ActivityService::shared().log(QStringLiteral("Environments"),
+            Log::write(QStringLiteral("Environments"),
                 QStringLiteral("The %1 password of %2 could not be saved in the keyring").arg(name, displayTitle()),
                 ActivityType::warning);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/EnvironmentType.h"
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 #include "models/Project.h"
 #include "models/Record.h"
 #include "models/RecordSchema.h"

@@ -245,7 +245,7 @@ TEST(StripAnsi, StripsTextHoldingALoneSurrogate)
     EXPECT_EQ(stripANSI(esc + QStringLiteral("]") + lone + QChar(0x07) + QStringLiteral("a")), QStringLiteral("a"));
 }
 
-TEST(AppInfo, RunContextVersionsAndDefaultFolders)
+TEST(AppInfo, RunContextAndVersions)
 {
     // Every test program runs with TESSARY_TESTING=1.
     EXPECT_TRUE(isRunningTests());
@@ -254,6 +254,4 @@ TEST(AppInfo, RunContextVersionsAndDefaultFolders)
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d+\.\d+\.\d+$)")).match(appVersionString()).hasMatch())
         << appVersionString().toStdString();
     EXPECT_FALSE(appBuildString().isEmpty());
-    EXPECT_EQ(defaultHerdSitesPath(), QDir::homePath() + QStringLiteral("/Herd"));
-    EXPECT_EQ(defaultLocalSitesPath(), QDir::homePath() + QStringLiteral("/Local Sites"));
 }

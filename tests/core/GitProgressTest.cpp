@@ -1,4 +1,4 @@
-#include "core/CommandWrappers.h"
+#include "services/shell/CommandWrappers.h"
 #include "core/GitProgress.h"
 #include "core/ShellQuote.h"
 #include "platform/UserDefaults.h"

@@ -1,9 +1,9 @@
 #include "core/AsyncProcess.h"
 #include "core/BootClock.h"
-#include "core/CommandWrappers.h"
+#include "services/shell/CommandWrappers.h"
 #include "core/PipePump.h"
-#include "core/ProcessExecutor.h"
-#include "core/ShellService.h"
+#include "services/shell/ProcessExecutor.h"
+#include "services/shell/ShellService.h"
 #include "platform/UserDefaults.h"
 
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 #include "models/ProjectEnvironment.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "services/environments/SecretAccess.h"

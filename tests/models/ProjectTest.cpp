@@ -2,7 +2,7 @@
 #include "models/BackupFrequency.h"
 #include "models/BuildConfiguration.h"
 #include "models/DatabaseType.h"
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 #include "models/ProjectDraftState.h"
 #include "models/ProjectType.h"
 

@@ -1,3 +1,5 @@
+#include "services/activity/ActivityService.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -29,6 +31,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(false);
+    // The program-wide log receives every layer's lines from the start, as in the application.
+    tessary::ActivityService::shared();
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

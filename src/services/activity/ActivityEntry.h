@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/activity/ActivityType.h"
+#include "core/ActivityType.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/activity/ActivityEvent.h"
-#include "services/activity/ActivityType.h"
+#include "core/ActivityType.h"
 
 #include <QList>
 #include <QObject>

@@ -86,6 +86,8 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
 
 ActivityService::~ActivityService()
 {
+    if (Log::sink() == this)
+        Log::setSink(nullptr);
     m_eventStore->flush();
     m_persistenceQueue.waitForDone();
 }
@@ -98,6 +100,7 @@ ActivityService &ActivityService::shared()
         auto *service = new ActivityService();
         if (QCoreApplication *app = QCoreApplication::instance(); app && service->thread() != app->thread())
             service->moveToThread(app->thread());
+        Log::setSink(service);
         return service;
     }();
     return *instance;
@@ -115,6 +118,11 @@ void ActivityService::log(const QString &category, const QString &message, Activ
     if (!isEnabled())
         return;
     recordLine(category, message, level);
+}
+
+void ActivityService::write(const QString &category, const QString &message, ActivityType level)
+{
+    log(category, message, level);
 }
 
 void ActivityService::recordLine(const QString &category, const QString &message, ActivityType level)

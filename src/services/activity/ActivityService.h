@@ -3,7 +3,8 @@
 #include "services/activity/ActivityEntry.h"
 #include "services/activity/ActivityEvent.h"
 #include "services/activity/ActivityEventStore.h"
-#include "services/activity/ActivityType.h"
+#include "core/ActivityType.h"
+#include "core/Log.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -25,7 +26,7 @@ class UserDefaults;
 
 // The program-wide log (and, beside it, the activity record). One shared instance on the GUI thread;
 // tests construct their own with the collaborators they want to watch.
-class ActivityService : public QObject
+class ActivityService : public QObject, public LogSink
 {
     Q_OBJECT
 
@@ -62,6 +63,8 @@ public:
     // while "activityEnabled" is off. Callable from any thread: other threads' lines are handed to
     // the GUI thread and recorded there.
     void log(const QString &category, const QString &message, ActivityType level);
+    // The log front's sink: the same as log().
+    void write(const QString &category, const QString &message, ActivityType level) override;
 
     // The masking applied to every line.
     static QString redact(const QString &message);

@@ -1,7 +1,7 @@
 #include "services/activity/ProjectStatusNotificationService.h"
 
 #include "models/Project.h"
-#include "models/ProjectFolderStatusService.h"
+#include "services/projects/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
 #include "services/health/HealthCheckService.h"
 #include "services/runtime/ProjectRunStateStore.h"

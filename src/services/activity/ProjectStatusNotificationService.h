@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/activity/ProjectStatusNotificationKind.h"
-#include "services/health/ProjectHealth.h"
-#include "services/runtime/ProjectRunState.h"
+#include "models/ProjectHealth.h"
+#include "models/ProjectRunState.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "services/environments/EnvFile.h"
 
-#include "core/PermissionsService.h"
+#include "services/shell/PermissionsService.h"
 #include "models/ProjectEnvironment.h"
 
 #include <QFile>

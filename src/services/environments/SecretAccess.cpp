@@ -1,7 +1,7 @@
 #include "services/environments/SecretAccess.h"
 
 #include "core/AppInfo.h"
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 #include "platform/SystemLog.h"
 #include "services/environments/SecretsCrypto.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/health/ProjectHealth.h"
+#include "models/ProjectHealth.h"
 
 namespace tessary {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/runtime/ProjectRunState.h"
+#include "models/ProjectRunState.h"
 
 #include <QHash>
 #include <QObject>

@@ -12,8 +12,8 @@ using namespace tessary;
 TEST(AstroDevServer, RecognisesAnyConfigurationFile)
 {
     EXPECT_FALSE(AstroDevServer::isAstroProject(QString()));
-    EXPECT_TRUE(AstroDevServer::isAstroProject(QStringLiteral(TESSARY_SOURCE_DIR "/tests/models/fixtures/astro")));
-    EXPECT_FALSE(AstroDevServer::isAstroProject(QStringLiteral(TESSARY_SOURCE_DIR "/tests/models/fixtures/static")));
+    EXPECT_TRUE(AstroDevServer::isAstroProject(QStringLiteral(TESSARY_SOURCE_DIR "/tests/support/fixtures/astro")));
+    EXPECT_FALSE(AstroDevServer::isAstroProject(QStringLiteral(TESSARY_SOURCE_DIR "/tests/support/fixtures/static")));
     EXPECT_FALSE(AstroDevServer::isAstroProject(QStringLiteral("/does/not/exist")));
 
     for (const QString &name : AstroDevServer::configFileNames()) {

@@ -1,5 +1,5 @@
 #include "services/environments/SecretAccess.h"
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "platform/secrets/SecretServiceStore.h"
 #include "services/environments/SecretsCrypto.h"

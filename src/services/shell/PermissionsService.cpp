@@ -1,7 +1,7 @@
-#include "core/PermissionsService.h"
+#include "services/shell/PermissionsService.h"
 
 #include "platform/UserDefaults.h"
-#include "services/activity/ActivityService.h"
+#include "core/Log.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -121,7 +121,7 @@ void PermissionsService::setEnabled(Permission permission, bool enabled)
     if (!app)
         return;
     QMetaObject::invokeMethod(
-        app, [line] { ActivityService::shared().log(QStringLiteral("Permissions"), line, ActivityType::info); },
+        app, [line] { Log::write(QStringLiteral("Permissions"), line, ActivityType::info); },
         Qt::QueuedConnection);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/BootClock.h"
 #include "core/ProcessOutputStream.h"
-#include "core/ShellService.h"
+#include "services/shell/ShellService.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "services/runtime/ProjectRunState.h"
+#include "models/ProjectRunState.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
-#include "models/DatabaseBackupService.h"
+#include "services/store/DatabaseBackupService.h"
 
 #include "core/FileProbe.h"
 #include "models/SqliteBackup.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserDefaults.h"
-#include "services/activity/ActivityService.h"
+#include "core/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,7 @@ constexpr int kRestartWaitMs = 5000;
 
 void logLine(const QString &message, ActivityType type)
 {
-    ActivityService::shared().log(kCategory, message, type);
+    Log::write(kCategory, message, type);
 }
 
 QString errnoText(int error)

@@ -1,7 +1,7 @@
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
-#include "models/ProjectFolderStatusService.h"
+#include "services/projects/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/ActivityService.h"
 

@@ -1,4 +1,4 @@
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 #include "platform/UserDefaults.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "platform/secrets/SecretServiceStore.h"

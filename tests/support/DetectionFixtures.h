@@ -8,10 +8,10 @@
 
 namespace tessary::test {
 
-// A project folder checked in under tests/models/fixtures.
+// A project folder checked in under tests/support/fixtures.
 inline QString fixturePath(const char *name)
 {
-    return QStringLiteral(TESSARY_SOURCE_DIR "/tests/models/fixtures/") + QLatin1String(name);
+    return QStringLiteral(TESSARY_SOURCE_DIR "/tests/support/fixtures/") + QLatin1String(name);
 }
 
 // A project folder built by a test; a name ending in "/" makes a folder, any other a file.

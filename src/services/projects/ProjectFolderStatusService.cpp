@@ -1,11 +1,11 @@
-#include "models/ProjectFolderStatusService.h"
+#include "services/projects/ProjectFolderStatusService.h"
 
 #include "core/FileProbe.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
 #include "platform/UserDefaults.h"
-#include "services/activity/ActivityService.h"
+#include "core/Log.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -123,7 +123,7 @@ void ProjectFolderStatusService::migrateLegacyProjectFields(ModelContext &contex
         return;
 
     const auto fail = [](const QString &description) {
-        ActivityService::shared().log(
+        Log::write(
             kCategory, QStringLiteral("Legacy field migration failed: ") + description, ActivityType::error);
     };
 
@@ -156,7 +156,7 @@ void ProjectFolderStatusService::migrateLegacyProjectFields(ModelContext &contex
             fail(saved.error().message());
             return;
         }
-        ActivityService::shared().log(kCategory,
+        Log::write(kCategory,
             QStringLiteral("Migrated legacy project fields → local env on %1 project%2")
                 .arg(migrated)
                 .arg(migrated == 1 ? QString() : QStringLiteral("s")),

@@ -1,5 +1,5 @@
 #include "core/PipePump.h"
-#include "core/ProcessExecutor.h"
+#include "services/shell/ProcessExecutor.h"
 #include "core/ProcessTree.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/ActivityService.h"

@@ -1,4 +1,4 @@
-#include "models/ProjectIcon.h"
+#include "services/projects/ProjectIcon.h"
 
 #include "core/TextScan.h"
 #include "core/FileProbe.h"

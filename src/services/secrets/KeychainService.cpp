@@ -1,4 +1,4 @@
-#include "models/KeychainService.h"
+#include "services/secrets/KeychainService.h"
 
 #include "core/UuidText.h"
 #include "platform/UserDefaults.h"

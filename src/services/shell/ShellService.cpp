@@ -1,14 +1,14 @@
-#include "core/ShellService.h"
+#include "services/shell/ShellService.h"
 
 #include "core/AsyncProcess.h"
 #include "core/ChildProcess.h"
 #include "core/OwnThread.h"
-#include "core/PermissionsService.h"
+#include "services/shell/PermissionsService.h"
 #include "core/ShellQuote.h"
 #include "core/TextScan.h"
 #include "models/Project.h"
 #include "platform/UserDefaults.h"
-#include "services/herd/ValetHost.h"
+#include "models/ValetHost.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
-#include "models/ProjectIcon.h"
+#include "services/projects/ProjectIcon.h"
 #include "models/Stack.h"
 
 #include "DetectionFixtures.h"

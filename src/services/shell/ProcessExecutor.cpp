@@ -1,13 +1,13 @@
-#include "core/ProcessExecutor.h"
+#include "services/shell/ProcessExecutor.h"
 
 #include "core/ChildProcess.h"
 #include "core/OutputClock.h"
 #include "core/OwnThread.h"
 #include "core/PipePump.h"
-#include "core/PermissionsService.h"
+#include "services/shell/PermissionsService.h"
 #include "core/ProcessTree.h"
 #include "core/Utf8ChunkDecoder.h"
-#include "services/activity/ActivityService.h"
+#include "core/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +32,7 @@ const QString kCategory = QStringLiteral("Project Creation");
 void postLog(const QString &message, ActivityType level)
 {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [message, level] { ActivityService::shared().log(kCategory, message, level); },
+        QCoreApplication::instance(), [message, level] { Log::write(kCategory, message, level); },
         Qt::QueuedConnection);
 }
 

@@ -1,4 +1,4 @@
-#include "core/PermissionsService.h"
+#include "services/shell/PermissionsService.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/ActivityService.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ShellError.h"
+#include "services/shell/ShellError.h"
 
 #include <QList>
 #include <QMap>

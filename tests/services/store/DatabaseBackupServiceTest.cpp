@@ -1,4 +1,4 @@
-#include "models/DatabaseBackupService.h"
+#include "services/store/DatabaseBackupService.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserDefaults.h"

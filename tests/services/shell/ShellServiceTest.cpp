@@ -1,6 +1,6 @@
-#include "core/ShellService.h"
+#include "services/shell/ShellService.h"
 #include "platform/UserDefaults.h"
-#include "services/herd/ValetHost.h"
+#include "models/ValetHost.h"
 
 #include "TestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "core/CommandWrappers.h"
+#include "services/shell/CommandWrappers.h"
 
 #include "core/AsyncProcess.h"
 #include "core/ChildProcess.h"
 #include "core/OwnThread.h"
-#include "core/PermissionsService.h"
+#include "services/shell/PermissionsService.h"
 #include "core/PipePump.h"
 #include "core/TextScan.h"
 

@@ -1,4 +1,4 @@
-#include "services/herd/ValetHost.h"
+#include "models/ValetHost.h"
 
 #include <QDir>
 

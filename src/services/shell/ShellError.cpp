@@ -1,4 +1,4 @@
-#include "core/ShellError.h"
+#include "services/shell/ShellError.h"
 
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
