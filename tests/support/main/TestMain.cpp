@@ -1,17 +1,27 @@
 #include "services/activity/ActivityService.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cstdlib>
+#if TESSARY_TEST_APPLICATION == 2
+#include <QApplication>
+using TestApplication = QApplication;
+#elif TESSARY_TEST_APPLICATION == 1
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 // Every test process runs with TESSARY_TESTING=1, the offscreen platform and a HOME / XDG tree of its
 // own, so no test reads or writes the real user's files. The private D-Bus session and keyring come
-// from scripts/run-tests.
+// from scripts/run-tests. Engine tests run under QCoreApplication (QGuiApplication where a folder
+// needs Gui), so nothing in the engine can lean on Widgets; only interface tests get QApplication.
 int main(int argc, char **argv)
 {
     qputenv("TESSARY_TESTING", "1");
@@ -29,7 +39,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/cache")).toUtf8());
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(false);
     // The program-wide log receives every layer's lines from the start, as in the application.
     tessary::ActivityService::shared();
