@@ -2,7 +2,7 @@
 
 #include "core/UuidText.h"
 #include "platform/AppPaths.h"
-#include "services/activity/ActivityService.h"
+#include "services/activity/ActivityPersistenceQueue.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -23,100 +22,21 @@ namespace tessary {
 
 namespace {
 
-const QString logCategory = QStringLiteral("Main UI");
-
 constexpr int coalescingDelayMs = 50;
 
 // ---- The file's text ---------------------------------------------------------------------------
-// Written by hand so the keys come in their documented order (QJsonObject sorts them) and a write
-// of the whole record stays cheap.
 
-void appendString(QByteArray &out, const QString &text)
+QByteArray compactJson(const QJsonArray &array)
 {
-    out.append('"');
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out.append("\\\"");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        default:
-            if (byte < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                out.append("\\u00");
-                out.append(hex[byte >> 4]);
-                out.append(hex[byte & 0xF]);
-            } else {
-                out.append(c);
-            }
-        }
-    }
-    out.append('"');
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-void appendKey(QByteArray &out, const char *key)
+QJsonArray eventArray(const QList<ActivityEvent> &events)
 {
-    out.append('"');
-    out.append(key);
-    out.append("\":");
-}
-
-void appendEvent(QByteArray &out, const ActivityEvent &event)
-{
-    out.append('{');
-    appendKey(out, "id");
-    appendString(out, uuidText(event.id));
-    out.append(',');
-    appendKey(out, "timestamp");
-    out.append(QByteArray::number(referenceDateSeconds(event.timestamp), 'g', QLocale::FloatingPointShortest));
-    if (event.projectId) {
-        out.append(',');
-        appendKey(out, "projectId");
-        appendString(out, uuidText(*event.projectId));
-    }
-    if (event.projectName) {
-        out.append(',');
-        appendKey(out, "projectName");
-        appendString(out, *event.projectName);
-    }
-    out.append(',');
-    appendKey(out, "kind");
-    appendString(out, rawValue(event.kind));
-    if (event.detail) {
-        out.append(',');
-        appendKey(out, "detail");
-        appendString(out, *event.detail);
-    }
-    if (event.relatedID) {
-        out.append(',');
-        appendKey(out, "relatedID");
-        appendString(out, uuidText(*event.relatedID));
-    }
-    out.append('}');
-}
-
-void appendEvents(QByteArray &out, const QList<ActivityEvent> &events)
-{
-    out.append('[');
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (i > 0)
-            out.append(',');
-        appendEvent(out, events.at(i));
-    }
-    out.append(']');
+    QJsonArray array;
+    for (const ActivityEvent &event : events)
+        array.append(event.toJson());
+    return array;
 }
 
 // Reads one list of the file element by element, keeping what can be read.
@@ -193,7 +113,7 @@ QList<ActivityEvent> sortedByTime(const QList<ActivityEvent> &events)
 struct ActivityEventStore::Writer
 {
     QString filePath;
-    ActivityService *service = nullptr;
+    Reporter report;
 
     QMutex mutex;
     std::optional<Snapshot> pending;
@@ -244,14 +164,12 @@ bool ActivityEventStore::Writer::keepAside()
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".json");
     if (QFile::exists(aside) || QFile::copy(filePath, aside)) {
         keepAsideFirst = false;
-        service->log(logCategory, QStringLiteral("The unreadable activity record was kept as %1").arg(aside),
-            ActivityType::warning);
+        report(QStringLiteral("The unreadable activity record was kept as %1").arg(aside), ActivityType::warning);
         return true;
     }
     if (!reportedKeepAsideFailure) {
         reportedKeepAsideFailure = true;
-        service->log(logCategory,
-            QStringLiteral("The activity record could not be kept aside, so it is not replaced: %1").arg(filePath),
+        report(QStringLiteral("The activity record could not be kept aside, so it is not replaced: %1").arg(filePath),
             ActivityType::error);
     }
     return false;
@@ -259,18 +177,21 @@ bool ActivityEventStore::Writer::keepAside()
 
 // ---- The store ---------------------------------------------------------------------------------
 
-ActivityEventStore::ActivityEventStore(ActivityService &service, const QString &filePath, bool writesToDisk)
-    : m_service(service)
+ActivityEventStore::ActivityEventStore(
+    ActivityPersistenceQueue &queue, const QString &filePath, bool writesToDisk, Reporter report, QObject *parent)
+    : QObject(parent)
+    , m_queue(queue)
+    , m_report(std::move(report))
     , m_writesToDisk(writesToDisk)
     , m_writer(std::make_shared<Writer>())
 {
     m_writer->filePath = filePath;
-    m_writer->service = &service;
+    m_writer->report = m_report;
     load();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             flush();
-            m_service.waitForPersistence();
+            m_queue.waitForDone();
         });
 }
 
@@ -306,16 +227,15 @@ void ActivityEventStore::load()
         return;
     if (!file.open(QIODevice::ReadOnly)) {
         m_writer->keepAsideFirst = true;
-        m_service.log(logCategory, QStringLiteral("The activity record could not be read: %1").arg(file.errorString()),
-            ActivityType::error);
+        m_report(
+            QStringLiteral("The activity record could not be read: %1").arg(file.errorString()), ActivityType::error);
         return;
     }
     const Decoded decoded = decode(file.readAll());
     if (decoded.unreadable || decoded.damagedElements > 0) {
         m_writer->keepAsideFirst = true;
-        m_service.log(logCategory,
-            QStringLiteral("Parts of the activity record could not be read: %1")
-                .arg(decoded.problems.join(QStringLiteral("; "))),
+        m_report(QStringLiteral("Parts of the activity record could not be read: %1")
+                     .arg(decoded.problems.join(QStringLiteral("; "))),
             ActivityType::warning);
     }
     m_events = decoded.snapshot.events.mid(0, maxEvents);
@@ -326,26 +246,14 @@ void ActivityEventStore::load()
 
 QByteArray ActivityEventStore::encode(const Snapshot &snapshot)
 {
-    QByteArray out;
-    out.reserve(64 + (snapshot.events.size() + snapshot.archivedEvents.size()) * 200
-        + snapshot.seenBackupFailureIDs.size() * 40);
-    out.append('{');
-    appendKey(out, "events");
-    appendEvents(out, snapshot.events);
-    out.append(',');
-    appendKey(out, "seenBackupFailureIDs");
-    out.append('[');
-    for (qsizetype i = 0; i < snapshot.seenBackupFailureIDs.size(); ++i) {
-        if (i > 0)
-            out.append(',');
-        appendString(out, uuidText(snapshot.seenBackupFailureIDs.at(i)));
-    }
-    out.append(']');
-    out.append(',');
-    appendKey(out, "archived");
-    appendEvents(out, snapshot.archivedEvents);
-    out.append('}');
-    return out;
+    // Each list is written by QJsonDocument. Only the outer object is put together here: a QJsonObject
+    // sorts its keys, and the file keeps "events", "seenBackupFailureIDs" and "archived" in that order.
+    QJsonArray seen;
+    for (const QUuid &id : snapshot.seenBackupFailureIDs)
+        seen.append(uuidText(id));
+    return QByteArrayLiteral("{\"events\":") + compactJson(eventArray(snapshot.events))
+        + QByteArrayLiteral(",\"seenBackupFailureIDs\":") + compactJson(seen) + QByteArrayLiteral(",\"archived\":")
+        + compactJson(eventArray(snapshot.archivedEvents)) + '}';
 }
 
 ActivityEventStore::Decoded ActivityEventStore::decode(const QByteArray &bytes)
@@ -414,7 +322,7 @@ void ActivityEventStore::takeSnapshot()
     if (m_writer->queued)
         return;
     m_writer->queued = true;
-    m_service.enqueuePersistence([writer = m_writer] { writer->writeNext(); });
+    m_queue.enqueue([writer = m_writer] { writer->writeNext(); });
 }
 
 QList<ActivityEvent> ActivityEventStore::eventsForProject(const QUuid &projectId, int limit, bool all) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/activity/ActivityEvent.h"
 #include "core/ActivityType.h"
+#include "services/activity/ActivityEvent.h"
 
 #include <QList>
 #include <QObject>
@@ -9,17 +9,17 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace tessary {
 
-class ActivityService;
+class ActivityPersistenceQueue;
 
-// The persistent activity record kept by ActivityService: the live events, the archive and the
-// backup failures the user has seen, carried across runs in "activity-events.json". Main thread
-// only; the file is written off the GUI thread, a burst of changes coalescing into a few writes of
-// the newest state.
+// The persistent activity record: the live events, the archive and the backup failures the user has
+// seen, carried across runs in "activity-events.json". Main thread only; the file is written on the
+// persistence queue, a burst of changes coalescing into a few writes of the newest state.
 class ActivityEventStore : public QObject
 {
     Q_OBJECT
@@ -45,9 +45,14 @@ public:
         QStringList problems;
     };
 
-    // Reads the file at once. Writes happen only when `writesToDisk` is on; they go through the
-    // service's persistence queue and problems are logged through the service.
-    ActivityEventStore(ActivityService &service, const QString &filePath, bool writesToDisk);
+    // Where problems with the file are told, as a log line would be; called on the GUI thread while
+    // the file is read and on the queue's thread while it is written.
+    using Reporter = std::function<void(const QString &message, ActivityType level)>;
+
+    // Reads the file at once. Writes happen only when `writesToDisk` is on; they go through `queue`,
+    // which must outlive the store's last queued write.
+    ActivityEventStore(ActivityPersistenceQueue &queue, const QString &filePath, bool writesToDisk, Reporter report,
+        QObject *parent = nullptr);
     ~ActivityEventStore() override;
 
     QString filePath() const;
@@ -95,7 +100,8 @@ private:
     // Merges events into the live list by time; what falls past the limit is handed back.
     QList<ActivityEvent> mergeIntoLive(const QList<ActivityEvent> &restored);
 
-    ActivityService &m_service;
+    ActivityPersistenceQueue &m_queue;
+    Reporter m_report;
     bool m_writesToDisk;
     bool m_snapshotScheduled = false;
     std::shared_ptr<Writer> m_writer;

@@ -67,7 +67,7 @@ protected:
     static void settle(ActivityService &service)
     {
         service.eventStore().flush();
-        service.waitForPersistence();
+        service.persistenceQueue().waitForDone();
     }
 
     QByteArray fileContents() const
@@ -142,7 +142,7 @@ TEST_F(ActivityEventStoreTest, TheThousandAndFirstEventPushesOutTheOldestAndABur
     // Written by itself a moment later, once for the whole burst.
     ASSERT_TRUE(test::waitUntil([&] { return service->eventStore().writesCompleted() == 1; }));
     test::processEvents(100);
-    service->waitForPersistence();
+    service->persistenceQueue().waitForDone();
     EXPECT_EQ(service->eventStore().writesCompleted(), 1);
     const auto decoded = ActivityEventStore::decode(fileContents());
     EXPECT_EQ(decoded.snapshot.events, service->events());
