@@ -1,8 +1,11 @@
 #include "services/activity/ActivityEventStore.h"
 
+#include "core/Redaction.h"
 #include "core/UuidText.h"
 #include "platform/AppPaths.h"
+#include "services/activity/ActivityFileWriter.h"
 #include "services/activity/ActivityPersistenceQueue.h"
+#include "services/activity/JsonSalvage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,10 +16,10 @@
 #include <QJsonParseError>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessary {
 
@@ -95,6 +98,15 @@ std::optional<QUuid> decodeIdentifier(const QJsonValue &value, QString &problem)
     return id;
 }
 
+// Details written before they were masked are masked as they are read.
+QList<ActivityEvent> withMaskedDetails(QList<ActivityEvent> events)
+{
+    for (ActivityEvent &event : events)
+        if (event.detail)
+            event.detail = ActivityEventStore::maskedDetail(*event.detail);
+    return events;
+}
+
 // Events newest first; events of the same time keep their order.
 QList<ActivityEvent> sortedByTime(const QList<ActivityEvent> &events)
 {
@@ -112,7 +124,13 @@ QList<ActivityEvent> sortedByTime(const QList<ActivityEvent> &events)
 // most one snapshot: a newer one replaces an older one that was not written yet.
 struct ActivityEventStore::Writer
 {
+    explicit Writer(const QString &path)
+        : filePath(path)
+        , file(path + QStringLiteral(".tmp"))
+    { }
+
     QString filePath;
+    ActivityFileWriter file;
     Reporter report;
 
     QMutex mutex;
@@ -121,6 +139,7 @@ struct ActivityEventStore::Writer
     // The file on disk held more than could be read: it is kept aside before it is first replaced.
     bool keepAsideFirst = false;
     bool reportedKeepAsideFailure = false;
+    bool reportedWriteFailure = false;
     int writesCompleted = 0;
 
     void writeNext();
@@ -143,14 +162,15 @@ void ActivityEventStore::Writer::writeNext()
     if (keepAsideFirst && !keepAside())
         return;
     // A failed write leaves the old file whole; the next change writes everything again.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (const auto written = file.replace(filePath, encode(snapshot)); !written) {
+        if (!std::exchange(reportedWriteFailure, true))
+            report(QStringLiteral("The activity record could not be written: %1").arg(written.error().message()),
+                ActivityType::error);
         return;
-    file.write(encode(snapshot));
-    if (file.commit()) {
-        QMutexLocker lock(&mutex);
-        ++writesCompleted;
     }
+    reportedWriteFailure = false;
+    QMutexLocker lock(&mutex);
+    ++writesCompleted;
 }
 
 bool ActivityEventStore::Writer::keepAside()
@@ -162,7 +182,7 @@ bool ActivityEventStore::Writer::keepAside()
     }
     const QString aside = info.absolutePath() + QStringLiteral("/activity-events.damaged-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".json");
-    if (QFile::exists(aside) || QFile::copy(filePath, aside)) {
+    if (QFile::exists(aside) || file.keepCopy(filePath, aside)) {
         keepAsideFirst = false;
         report(QStringLiteral("The unreadable activity record was kept as %1").arg(aside), ActivityType::warning);
         return true;
@@ -183,10 +203,11 @@ ActivityEventStore::ActivityEventStore(
     , m_queue(queue)
     , m_report(std::move(report))
     , m_writesToDisk(writesToDisk)
-    , m_writer(std::make_shared<Writer>())
+    , m_writer(std::make_shared<Writer>(filePath))
 {
-    m_writer->filePath = filePath;
     m_writer->report = m_report;
+    if (m_writesToDisk)
+        m_writer->file.removeLeftovers(filePath);
     load();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
@@ -232,16 +253,32 @@ void ActivityEventStore::load()
         return;
     }
     const Decoded decoded = decode(file.readAll());
-    if (decoded.unreadable || decoded.damagedElements > 0) {
-        m_writer->keepAsideFirst = true;
-        m_report(QStringLiteral("Parts of the activity record could not be read: %1")
-                     .arg(decoded.problems.join(QStringLiteral("; "))),
-            ActivityType::warning);
-    }
-    m_events = decoded.snapshot.events.mid(0, maxEvents);
+    m_events = withMaskedDetails(decoded.snapshot.events.mid(0, maxEvents));
     m_seenBackupFailureIDs
         = QSet<QUuid>(decoded.snapshot.seenBackupFailureIDs.cbegin(), decoded.snapshot.seenBackupFailureIDs.cend());
-    m_archivedEvents = decoded.snapshot.archivedEvents.mid(0, maxArchivedEvents);
+    m_archivedEvents = withMaskedDetails(decoded.snapshot.archivedEvents.mid(0, maxArchivedEvents));
+    if (decoded.unreadable || decoded.damagedElements > 0 || decoded.salvaged)
+        m_writer->keepAsideFirst = true;
+    const QString problems = decoded.problems.join(QStringLiteral("; "));
+    if (decoded.salvaged)
+        m_report(QStringLiteral("The activity record was damaged (%1); salvaged %2 events, %3 archived events and %4 "
+                                "seen backup failures")
+                     .arg(problems)
+                     .arg(m_events.size())
+                     .arg(m_archivedEvents.size())
+                     .arg(m_seenBackupFailureIDs.size()),
+            ActivityType::warning);
+    else if (decoded.unreadable || decoded.damagedElements > 0)
+        m_report(
+            QStringLiteral("Parts of the activity record could not be read: %1").arg(problems), ActivityType::warning);
+}
+
+QString ActivityEventStore::maskedDetail(const QString &detail)
+{
+    // The log line and the notification show the detail after a separator, where a leading
+    // "-pSECRET" is a password option; masked alone, it would be left as it is.
+    const QString masked = redactSecrets(QLatin1Char(' ') + detail);
+    return masked.startsWith(QLatin1Char(' ')) ? masked.mid(1) : redactSecrets(detail);
 }
 
 QByteArray ActivityEventStore::encode(const Snapshot &snapshot)
@@ -261,13 +298,28 @@ ActivityEventStore::Decoded ActivityEventStore::decode(const QByteArray &bytes)
     Decoded result;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        result.unreadable = true;
+    QJsonObject root;
+    if (error.error != QJsonParseError::NoError) {
         result.problems.append(
-            error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object"));
+            QStringLiteral("%1 at byte %2 of %3").arg(error.errorString()).arg(error.offset).arg(bytes.size()));
+        JsonSalvage::Result salvage = JsonSalvage::salvageObject(bytes);
+        if (!salvage.foundObject) {
+            result.unreadable = true;
+            return result;
+        }
+        result.salvaged = true;
+        for (auto it = salvage.lostElements.cbegin(); it != salvage.lostElements.cend(); ++it) {
+            result.damagedElements += it.value();
+            result.problems.append(QStringLiteral("%1 cut off or unreadable in \"%2\"").arg(it.value()).arg(it.key()));
+        }
+        root = salvage.object;
+    } else if (!document.isObject()) {
+        result.unreadable = true;
+        result.problems.append(QStringLiteral("not a JSON object"));
         return result;
+    } else {
+        root = document.object();
     }
-    const QJsonObject root = document.object();
     result.snapshot.events = decodeList<ActivityEvent>(root, QStringLiteral("events"), result, decodeEvent);
     result.snapshot.seenBackupFailureIDs
         = decodeList<QUuid>(root, QStringLiteral("seenBackupFailureIDs"), result, decodeIdentifier);
@@ -279,8 +331,9 @@ ActivityEvent ActivityEventStore::insert(ActivityEventKind kind, const std::opti
     const std::optional<QString> &projectName, const std::optional<QString> &detail,
     const std::optional<QUuid> &relatedID)
 {
+    const std::optional<QString> masked = detail ? std::optional(maskedDetail(*detail)) : std::nullopt;
     const ActivityEvent event { QUuid::createUuid(), QDateTime::currentDateTimeUtc(), projectId, projectName, kind,
-        detail, relatedID };
+        masked, relatedID };
     m_events.prepend(event);
     if (m_events.size() > maxEvents)
         m_events.resize(maxEvents);

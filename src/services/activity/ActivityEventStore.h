@@ -42,6 +42,8 @@ public:
         Snapshot snapshot;
         int damagedElements = 0;
         bool unreadable = false;
+        // The text was not valid JSON (cut short, or damaged in places); what was whole in it was read.
+        bool salvaged = false;
         QStringList problems;
     };
 
@@ -50,7 +52,8 @@ public:
     using Reporter = std::function<void(const QString &message, ActivityType level)>;
 
     // Reads the file at once. Writes happen only when `writesToDisk` is on; they go through `queue`,
-    // which must outlive the store's last queued write.
+    // which must outlive the store's last queued write, and a store that writes first clears what an
+    // interrupted write of an earlier run left behind.
     ActivityEventStore(ActivityPersistenceQueue &queue, const QString &filePath, bool writesToDisk, Reporter report,
         QObject *parent = nullptr);
     ~ActivityEventStore() override;
@@ -61,7 +64,8 @@ public:
     const QList<ActivityEvent> &archivedEvents() const;
     const QSet<QUuid> &seenBackupFailureIDs() const;
 
-    // Stamps a new event and puts it first (the oldest live event beyond the limit drops out).
+    // Stamps a new event and puts it first (the oldest live event beyond the limit drops out). The
+    // detail is kept masked.
     ActivityEvent insert(ActivityEventKind kind, const std::optional<QUuid> &projectId,
         const std::optional<QString> &projectName, const std::optional<QString> &detail,
         const std::optional<QUuid> &relatedID);
@@ -83,6 +87,9 @@ public:
 
     // The level of the log line written when an event of the kind is recorded.
     static ActivityType logLevel(ActivityEventKind kind);
+
+    // A detail as it is kept: masked as it stands in the log line, after a separator.
+    static QString maskedDetail(const QString &detail);
 
     static QByteArray encode(const Snapshot &snapshot);
     static Decoded decode(const QByteArray &bytes);

@@ -203,10 +203,11 @@ void ActivityService::record(ActivityEventKind kind, const std::optional<QUuid> 
     const std::optional<QString> &projectName, const std::optional<QString> &detail,
     const std::optional<QUuid> &relatedID)
 {
+    // The event keeps its detail masked, and so it is logged, written and handed on.
     const ActivityEvent event = m_eventStore.insert(kind, projectId, projectName, detail, relatedID);
     QString message = title(kind);
-    if (detail)
-        message += QStringLiteral(" \u2014 ") + *detail;
+    if (event.detail)
+        message += QStringLiteral(" \u2014 ") + *event.detail;
     log(projectName.value_or(QStringLiteral("Workspace")), message, ActivityEventStore::logLevel(kind));
     m_eventStore.persist();
     (m_systemNotifier ? *m_systemNotifier : SystemNotifier::shared()).notify(event);
