@@ -52,8 +52,8 @@ public:
     using Reporter = std::function<void(const QString &message, ActivityType level)>;
 
     // Reads the file at once. Writes happen only when `writesToDisk` is on; they go through `queue`,
-    // which must outlive the store's last queued write, and a store that writes first clears what an
-    // interrupted write of an earlier run left behind.
+    // and `queue` and what `report` reaches must outlive the store's last queued write. A store that
+    // writes first clears what an interrupted write of an earlier run left behind.
     ActivityEventStore(ActivityPersistenceQueue &queue, const QString &filePath, bool writesToDisk, Reporter report,
         QObject *parent = nullptr);
     ~ActivityEventStore() override;
