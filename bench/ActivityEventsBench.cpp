@@ -56,7 +56,7 @@ struct Rig : test::ActivityRig
         waited.start();
         while (waited.elapsed() < 200)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        service->waitForPersistence();
+        service->persistenceQueue().waitForDone();
     }
 };
 

@@ -1,8 +1,11 @@
 #include "services/activity/ActivityEventStore.h"
 
+#include "core/Redaction.h"
 #include "core/UuidText.h"
 #include "platform/AppPaths.h"
-#include "services/activity/ActivityService.h"
+#include "services/activity/ActivityFileWriter.h"
+#include "services/activity/ActivityPersistenceQueue.h"
+#include "services/activity/JsonSalvage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,112 +14,32 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessary {
 
 namespace {
 
-const QString logCategory = QStringLiteral("Main UI");
-
 constexpr int coalescingDelayMs = 50;
 
 // ---- The file's text ---------------------------------------------------------------------------
-// Written by hand so the keys come in their documented order (QJsonObject sorts them) and a write
-// of the whole record stays cheap.
 
-void appendString(QByteArray &out, const QString &text)
+QByteArray compactJson(const QJsonArray &array)
 {
-    out.append('"');
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out.append("\\\"");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        default:
-            if (byte < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                out.append("\\u00");
-                out.append(hex[byte >> 4]);
-                out.append(hex[byte & 0xF]);
-            } else {
-                out.append(c);
-            }
-        }
-    }
-    out.append('"');
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-void appendKey(QByteArray &out, const char *key)
+QJsonArray eventArray(const QList<ActivityEvent> &events)
 {
-    out.append('"');
-    out.append(key);
-    out.append("\":");
-}
-
-void appendEvent(QByteArray &out, const ActivityEvent &event)
-{
-    out.append('{');
-    appendKey(out, "id");
-    appendString(out, uuidText(event.id));
-    out.append(',');
-    appendKey(out, "timestamp");
-    out.append(QByteArray::number(referenceDateSeconds(event.timestamp), 'g', QLocale::FloatingPointShortest));
-    if (event.projectId) {
-        out.append(',');
-        appendKey(out, "projectId");
-        appendString(out, uuidText(*event.projectId));
-    }
-    if (event.projectName) {
-        out.append(',');
-        appendKey(out, "projectName");
-        appendString(out, *event.projectName);
-    }
-    out.append(',');
-    appendKey(out, "kind");
-    appendString(out, rawValue(event.kind));
-    if (event.detail) {
-        out.append(',');
-        appendKey(out, "detail");
-        appendString(out, *event.detail);
-    }
-    if (event.relatedID) {
-        out.append(',');
-        appendKey(out, "relatedID");
-        appendString(out, uuidText(*event.relatedID));
-    }
-    out.append('}');
-}
-
-void appendEvents(QByteArray &out, const QList<ActivityEvent> &events)
-{
-    out.append('[');
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (i > 0)
-            out.append(',');
-        appendEvent(out, events.at(i));
-    }
-    out.append(']');
+    QJsonArray array;
+    for (const ActivityEvent &event : events)
+        array.append(event.toJson());
+    return array;
 }
 
 // Reads one list of the file element by element, keeping what can be read.
@@ -175,6 +98,15 @@ std::optional<QUuid> decodeIdentifier(const QJsonValue &value, QString &problem)
     return id;
 }
 
+// Details written before they were masked are masked as they are read.
+QList<ActivityEvent> withMaskedDetails(QList<ActivityEvent> events)
+{
+    for (ActivityEvent &event : events)
+        if (event.detail)
+            event.detail = ActivityEventStore::maskedDetail(*event.detail);
+    return events;
+}
+
 // Events newest first; events of the same time keep their order.
 QList<ActivityEvent> sortedByTime(const QList<ActivityEvent> &events)
 {
@@ -192,8 +124,14 @@ QList<ActivityEvent> sortedByTime(const QList<ActivityEvent> &events)
 // most one snapshot: a newer one replaces an older one that was not written yet.
 struct ActivityEventStore::Writer
 {
+    explicit Writer(const QString &path)
+        : filePath(path)
+        , file(path + QStringLiteral(".tmp"))
+    { }
+
     QString filePath;
-    ActivityService *service = nullptr;
+    ActivityFileWriter file;
+    Reporter report;
 
     QMutex mutex;
     std::optional<Snapshot> pending;
@@ -201,6 +139,7 @@ struct ActivityEventStore::Writer
     // The file on disk held more than could be read: it is kept aside before it is first replaced.
     bool keepAsideFirst = false;
     bool reportedKeepAsideFailure = false;
+    bool reportedWriteFailure = false;
     int writesCompleted = 0;
 
     void writeNext();
@@ -223,14 +162,15 @@ void ActivityEventStore::Writer::writeNext()
     if (keepAsideFirst && !keepAside())
         return;
     // A failed write leaves the old file whole; the next change writes everything again.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (const auto written = file.replace(filePath, encode(snapshot)); !written) {
+        if (!std::exchange(reportedWriteFailure, true))
+            report(QStringLiteral("The activity record could not be written: %1").arg(written.error().message()),
+                ActivityType::error);
         return;
-    file.write(encode(snapshot));
-    if (file.commit()) {
-        QMutexLocker lock(&mutex);
-        ++writesCompleted;
     }
+    reportedWriteFailure = false;
+    QMutexLocker lock(&mutex);
+    ++writesCompleted;
 }
 
 bool ActivityEventStore::Writer::keepAside()
@@ -242,16 +182,14 @@ bool ActivityEventStore::Writer::keepAside()
     }
     const QString aside = info.absolutePath() + QStringLiteral("/activity-events.damaged-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".json");
-    if (QFile::exists(aside) || QFile::copy(filePath, aside)) {
+    if (QFile::exists(aside) || file.keepCopy(filePath, aside)) {
         keepAsideFirst = false;
-        service->log(logCategory, QStringLiteral("The unreadable activity record was kept as %1").arg(aside),
-            ActivityType::warning);
+        report(QStringLiteral("The unreadable activity record was kept as %1").arg(aside), ActivityType::warning);
         return true;
     }
     if (!reportedKeepAsideFailure) {
         reportedKeepAsideFailure = true;
-        service->log(logCategory,
-            QStringLiteral("The activity record could not be kept aside, so it is not replaced: %1").arg(filePath),
+        report(QStringLiteral("The activity record could not be kept aside, so it is not replaced: %1").arg(filePath),
             ActivityType::error);
     }
     return false;
@@ -259,18 +197,22 @@ bool ActivityEventStore::Writer::keepAside()
 
 // ---- The store ---------------------------------------------------------------------------------
 
-ActivityEventStore::ActivityEventStore(ActivityService &service, const QString &filePath, bool writesToDisk)
-    : m_service(service)
+ActivityEventStore::ActivityEventStore(
+    ActivityPersistenceQueue &queue, const QString &filePath, bool writesToDisk, Reporter report, QObject *parent)
+    : QObject(parent)
+    , m_queue(queue)
+    , m_report(std::move(report))
     , m_writesToDisk(writesToDisk)
-    , m_writer(std::make_shared<Writer>())
+    , m_writer(std::make_shared<Writer>(filePath))
 {
-    m_writer->filePath = filePath;
-    m_writer->service = &service;
+    m_writer->report = m_report;
+    if (m_writesToDisk)
+        m_writer->file.removeLeftovers(filePath);
     load();
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             flush();
-            m_service.waitForPersistence();
+            m_queue.waitForDone();
         });
 }
 
@@ -306,46 +248,49 @@ void ActivityEventStore::load()
         return;
     if (!file.open(QIODevice::ReadOnly)) {
         m_writer->keepAsideFirst = true;
-        m_service.log(logCategory, QStringLiteral("The activity record could not be read: %1").arg(file.errorString()),
-            ActivityType::error);
+        m_report(
+            QStringLiteral("The activity record could not be read: %1").arg(file.errorString()), ActivityType::error);
         return;
     }
     const Decoded decoded = decode(file.readAll());
-    if (decoded.unreadable || decoded.damagedElements > 0) {
-        m_writer->keepAsideFirst = true;
-        m_service.log(logCategory,
-            QStringLiteral("Parts of the activity record could not be read: %1")
-                .arg(decoded.problems.join(QStringLiteral("; "))),
-            ActivityType::warning);
-    }
-    m_events = decoded.snapshot.events.mid(0, maxEvents);
+    m_events = withMaskedDetails(decoded.snapshot.events.mid(0, maxEvents));
     m_seenBackupFailureIDs
         = QSet<QUuid>(decoded.snapshot.seenBackupFailureIDs.cbegin(), decoded.snapshot.seenBackupFailureIDs.cend());
-    m_archivedEvents = decoded.snapshot.archivedEvents.mid(0, maxArchivedEvents);
+    m_archivedEvents = withMaskedDetails(decoded.snapshot.archivedEvents.mid(0, maxArchivedEvents));
+    if (decoded.unreadable || decoded.damagedElements > 0 || decoded.salvaged)
+        m_writer->keepAsideFirst = true;
+    const QString problems = decoded.problems.join(QStringLiteral("; "));
+    if (decoded.salvaged)
+        m_report(QStringLiteral("The activity record was damaged (%1); salvaged %2 events, %3 archived events and %4 "
+                                "seen backup failures")
+                     .arg(problems)
+                     .arg(m_events.size())
+                     .arg(m_archivedEvents.size())
+                     .arg(m_seenBackupFailureIDs.size()),
+            ActivityType::warning);
+    else if (decoded.unreadable || decoded.damagedElements > 0)
+        m_report(
+            QStringLiteral("Parts of the activity record could not be read: %1").arg(problems), ActivityType::warning);
+}
+
+QString ActivityEventStore::maskedDetail(const QString &detail)
+{
+    // The log line and the notification show the detail after a separator, where a leading
+    // "-pSECRET" is a password option; masked alone, it would be left as it is.
+    const QString masked = redactSecrets(QLatin1Char(' ') + detail);
+    return masked.startsWith(QLatin1Char(' ')) ? masked.mid(1) : redactSecrets(detail);
 }
 
 QByteArray ActivityEventStore::encode(const Snapshot &snapshot)
 {
-    QByteArray out;
-    out.reserve(64 + (snapshot.events.size() + snapshot.archivedEvents.size()) * 200
-        + snapshot.seenBackupFailureIDs.size() * 40);
-    out.append('{');
-    appendKey(out, "events");
-    appendEvents(out, snapshot.events);
-    out.append(',');
-    appendKey(out, "seenBackupFailureIDs");
-    out.append('[');
-    for (qsizetype i = 0; i < snapshot.seenBackupFailureIDs.size(); ++i) {
-        if (i > 0)
-            out.append(',');
-        appendString(out, uuidText(snapshot.seenBackupFailureIDs.at(i)));
-    }
-    out.append(']');
-    out.append(',');
-    appendKey(out, "archived");
-    appendEvents(out, snapshot.archivedEvents);
-    out.append('}');
-    return out;
+    // Each list is written by QJsonDocument. Only the outer object is put together here: a QJsonObject
+    // sorts its keys, and the file keeps "events", "seenBackupFailureIDs" and "archived" in that order.
+    QJsonArray seen;
+    for (const QUuid &id : snapshot.seenBackupFailureIDs)
+        seen.append(uuidText(id));
+    return QByteArrayLiteral("{\"events\":") + compactJson(eventArray(snapshot.events))
+        + QByteArrayLiteral(",\"seenBackupFailureIDs\":") + compactJson(seen) + QByteArrayLiteral(",\"archived\":")
+        + compactJson(eventArray(snapshot.archivedEvents)) + '}';
 }
 
 ActivityEventStore::Decoded ActivityEventStore::decode(const QByteArray &bytes)
@@ -353,13 +298,28 @@ ActivityEventStore::Decoded ActivityEventStore::decode(const QByteArray &bytes)
     Decoded result;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        result.unreadable = true;
+    QJsonObject root;
+    if (error.error != QJsonParseError::NoError) {
         result.problems.append(
-            error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object"));
+            QStringLiteral("%1 at byte %2 of %3").arg(error.errorString()).arg(error.offset).arg(bytes.size()));
+        JsonSalvage::Result salvage = JsonSalvage::salvageObject(bytes);
+        if (!salvage.foundObject) {
+            result.unreadable = true;
+            return result;
+        }
+        result.salvaged = true;
+        for (auto it = salvage.lostElements.cbegin(); it != salvage.lostElements.cend(); ++it) {
+            result.damagedElements += it.value();
+            result.problems.append(QStringLiteral("%1 cut off or unreadable in \"%2\"").arg(it.value()).arg(it.key()));
+        }
+        root = salvage.object;
+    } else if (!document.isObject()) {
+        result.unreadable = true;
+        result.problems.append(QStringLiteral("not a JSON object"));
         return result;
+    } else {
+        root = document.object();
     }
-    const QJsonObject root = document.object();
     result.snapshot.events = decodeList<ActivityEvent>(root, QStringLiteral("events"), result, decodeEvent);
     result.snapshot.seenBackupFailureIDs
         = decodeList<QUuid>(root, QStringLiteral("seenBackupFailureIDs"), result, decodeIdentifier);
@@ -371,8 +331,9 @@ ActivityEvent ActivityEventStore::insert(ActivityEventKind kind, const std::opti
     const std::optional<QString> &projectName, const std::optional<QString> &detail,
     const std::optional<QUuid> &relatedID)
 {
+    const std::optional<QString> masked = detail ? std::optional(maskedDetail(*detail)) : std::nullopt;
     const ActivityEvent event { QUuid::createUuid(), QDateTime::currentDateTimeUtc(), projectId, projectName, kind,
-        detail, relatedID };
+        masked, relatedID };
     m_events.prepend(event);
     if (m_events.size() > maxEvents)
         m_events.resize(maxEvents);
@@ -414,7 +375,7 @@ void ActivityEventStore::takeSnapshot()
     if (m_writer->queued)
         return;
     m_writer->queued = true;
-    m_service.enqueuePersistence([writer = m_writer] { writer->writeNext(); });
+    m_queue.enqueue([writer = m_writer] { writer->writeNext(); });
 }
 
 QList<ActivityEvent> ActivityEventStore::eventsForProject(const QUuid &projectId, int limit, bool all) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/activity/ActivityEvent.h"
 #include "core/ActivityType.h"
+#include "services/activity/ActivityEvent.h"
 
 #include <QList>
 #include <QObject>
@@ -9,17 +9,17 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace tessary {
 
-class ActivityService;
+class ActivityPersistenceQueue;
 
-// The persistent activity record kept by ActivityService: the live events, the archive and the
-// backup failures the user has seen, carried across runs in "activity-events.json". Main thread
-// only; the file is written off the GUI thread, a burst of changes coalescing into a few writes of
-// the newest state.
+// The persistent activity record: the live events, the archive and the backup failures the user has
+// seen, carried across runs in "activity-events.json". Main thread only; the file is written on the
+// persistence queue, a burst of changes coalescing into a few writes of the newest state.
 class ActivityEventStore : public QObject
 {
     Q_OBJECT
@@ -42,12 +42,20 @@ public:
         Snapshot snapshot;
         int damagedElements = 0;
         bool unreadable = false;
+        // The text was not valid JSON (cut short, or damaged in places); what was whole in it was read.
+        bool salvaged = false;
         QStringList problems;
     };
 
-    // Reads the file at once. Writes happen only when `writesToDisk` is on; they go through the
-    // service's persistence queue and problems are logged through the service.
-    ActivityEventStore(ActivityService &service, const QString &filePath, bool writesToDisk);
+    // Where problems with the file are told, as a log line would be; called on the GUI thread while
+    // the file is read and on the queue's thread while it is written.
+    using Reporter = std::function<void(const QString &message, ActivityType level)>;
+
+    // Reads the file at once. Writes happen only when `writesToDisk` is on; they go through `queue`,
+    // and `queue` and what `report` reaches must outlive the store's last queued write. A store that
+    // writes first clears what an interrupted write of an earlier run left behind.
+    ActivityEventStore(ActivityPersistenceQueue &queue, const QString &filePath, bool writesToDisk, Reporter report,
+        QObject *parent = nullptr);
     ~ActivityEventStore() override;
 
     QString filePath() const;
@@ -56,7 +64,8 @@ public:
     const QList<ActivityEvent> &archivedEvents() const;
     const QSet<QUuid> &seenBackupFailureIDs() const;
 
-    // Stamps a new event and puts it first (the oldest live event beyond the limit drops out).
+    // Stamps a new event and puts it first (the oldest live event beyond the limit drops out). The
+    // detail is kept masked.
     ActivityEvent insert(ActivityEventKind kind, const std::optional<QUuid> &projectId,
         const std::optional<QString> &projectName, const std::optional<QString> &detail,
         const std::optional<QUuid> &relatedID);
@@ -79,6 +88,9 @@ public:
     // The level of the log line written when an event of the kind is recorded.
     static ActivityType logLevel(ActivityEventKind kind);
 
+    // A detail as it is kept: masked as it stands in the log line, after a separator.
+    static QString maskedDetail(const QString &detail);
+
     static QByteArray encode(const Snapshot &snapshot);
     static Decoded decode(const QByteArray &bytes);
 
@@ -95,7 +107,8 @@ private:
     // Merges events into the live list by time; what falls past the limit is handed back.
     QList<ActivityEvent> mergeIntoLive(const QList<ActivityEvent> &restored);
 
-    ActivityService &m_service;
+    ActivityPersistenceQueue &m_queue;
+    Reporter m_report;
     bool m_writesToDisk;
     bool m_snapshotScheduled = false;
     std::shared_ptr<Writer> m_writer;

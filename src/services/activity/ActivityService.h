@@ -1,21 +1,19 @@
 #pragma once
 
+#include "core/ActivityType.h"
+#include "core/Log.h"
 #include "services/activity/ActivityEntry.h"
 #include "services/activity/ActivityEvent.h"
 #include "services/activity/ActivityEventStore.h"
-#include "core/ActivityType.h"
-#include "core/Log.h"
+#include "services/activity/ActivityLogRing.h"
+#include "services/activity/ActivityPersistenceQueue.h"
+#include "services/activity/DiagnosticsSnapshotWriter.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
-#include <QTimer>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 namespace tessary {
@@ -24,7 +22,9 @@ class SystemLog;
 class SystemNotifier;
 class UserDefaults;
 
-// The program-wide log (and, beside it, the activity record). One shared instance on the GUI thread;
+// The program-wide log and the activity record, and the sink of the logging front (`Log`). It puts
+// together the parts that do the work: the ring of log lines, the diagnostics snapshots, the event
+// store and the one persistence queue they write through. One shared instance on the GUI thread;
 // tests construct their own with the collaborators they want to watch.
 class ActivityService : public QObject, public LogSink
 {
@@ -37,9 +37,9 @@ public:
         UserDefaults *defaults = nullptr;
         // Where each line is mirrored; SystemLog::standard() when not given.
         SystemLog *systemLog = nullptr;
-        // The folder of the diagnostics files; the data folder when empty.
+        // The folder of the diagnostics files and the activity record; the data folder when empty.
         QString dataFolder;
-        // Whether diagnostics are written at all; off under tests and previews when not given.
+        // Whether files are written at all; off under tests and previews when not given.
         std::optional<bool> writesToDisk;
         // Where recorded events go on to become system notifications; SystemNotifier::shared()
         // when not given.
@@ -50,7 +50,8 @@ public:
     explicit ActivityService(QObject *parent = nullptr);
     ~ActivityService() override;
 
-    // Created on first use, on the GUI thread, and kept until the process ends.
+    // Created on first use, on the GUI thread, and kept until the process ends; installed as the
+    // sink of the logging front.
     static ActivityService &shared();
 
     // ---- The log -------------------------------------------------------------------------------
@@ -80,14 +81,11 @@ public:
 
     // ---- Diagnostics snapshots ---------------------------------------------------------------
 
-    static constexpr int diagnosticsEntryCount = 40;
+    static constexpr int diagnosticsEntryCount = DiagnosticsSnapshotWriter::entryCount;
 
     bool writesToDisk() const;
     QString recentDiagnosticsPath() const;
     QString previousDiagnosticsPath() const;
-
-    // Asks for a snapshot of the newest lines 1 second after the last line of a burst, and at least
-    // every 5 seconds while lines keep coming.
     void scheduleDiagnosticsSnapshot();
     // The newest `count` entries, oldest first, one "[HH:mm:ss.SSS] [category] message" line each.
     QString diagnosticsText(int count) const;
@@ -102,9 +100,8 @@ public:
     // Records an event: kept first in the live list, logged under the project's name (or
     // "Workspace"), written to "activity-events.json" and handed to the system notifier.
     void record(ActivityEventKind kind, const std::optional<QUuid> &projectId = std::nullopt,
-                const std::optional<QString> &projectName = std::nullopt,
-                const std::optional<QString> &detail = std::nullopt,
-                const std::optional<QUuid> &relatedID = std::nullopt);
+        const std::optional<QString> &projectName = std::nullopt, const std::optional<QString> &detail = std::nullopt,
+        const std::optional<QUuid> &relatedID = std::nullopt);
     // Schedules a write of the whole activity record.
     void persist();
 
@@ -113,8 +110,6 @@ public:
     // Most recently archived first, at most 2000.
     const QList<ActivityEvent> &archivedEvents() const;
     const QSet<QUuid> &seenBackupFailureIDs() const;
-    QString activityEventsPath() const;
-    ActivityEventStore &eventStore();
 
     // One project's live events, newest first: all of them, or at most `limit`.
     QList<ActivityEvent> eventsForProject(const QUuid &projectId, int limit, bool all) const;
@@ -125,13 +120,11 @@ public:
     void deleteArchivedEvent(const QUuid &eventId);
     void clearArchive();
 
-    // ---- Persistence queue -------------------------------------------------------------------
+    // ---- The parts -----------------------------------------------------------------------------
 
-    // The one serial queue for the activity files: writes run one at a time, in the order queued,
-    // off the GUI thread.
-    void enqueuePersistence(std::function<void()> write);
-    // Blocks until every queued write is done (shutdown and tests).
-    void waitForPersistence();
+    ActivityEventStore &eventStore();
+    // Where every activity file is written, one at a time.
+    ActivityPersistenceQueue &persistenceQueue();
 
 Q_SIGNALS:
     void entriesChanged();
@@ -141,26 +134,16 @@ Q_SIGNALS:
 
 private:
     void recordLine(const QString &category, const QString &message, ActivityType level);
-    void takeDiagnosticsSnapshot();
-    void rotateDiagnostics();
 
-    // The log.
     UserDefaults *m_defaults;
     SystemLog *m_systemLog;
-    QList<ActivityEntry> m_entries;
-
-    // Diagnostics.
-    QString m_dataFolder;
-    bool m_writesToDisk = false;
-    QTimer m_snapshotTimer {this}; // a child, so it moves with the service to the GUI thread
-    QElapsedTimer m_snapshotRequestedSince;
-    QElapsedTimer m_lastLineAt;
-
-    QThreadPool m_persistenceQueue;
-
-    // Activity events; after the queue, so it is gone before the queue is.
     SystemNotifier *m_systemNotifier;
-    std::unique_ptr<ActivityEventStore> m_eventStore;
+
+    // In this order: the parts write through the queue, so it is made first and gone last.
+    ActivityPersistenceQueue m_persistenceQueue;
+    ActivityLogRing m_log { maxEntries };
+    DiagnosticsSnapshotWriter m_diagnostics;
+    ActivityEventStore m_eventStore;
 };
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #include "services/activity/SystemNotifier.h"
 
 #include "core/AppInfo.h"
+#include "core/Redaction.h"
 #include "core/UuidText.h"
 #include "platform/ApplicationActivity.h"
 #include "platform/DesktopNotifications.h"
@@ -76,8 +77,9 @@ void SystemNotifier::post(const QString &titleText, const QString &body, const Q
         updateDockBadge();
     }
     // Absent means off: the user turns system notifications on in the settings.
+    // What reaches the desktop stays in its history and on the screen: nothing secret goes with it.
     if (m_defaults.boolValue(systemNotificationsEnabledKey))
-        m_notifications.show(identifier, titleText, body);
+        m_notifications.show(identifier, redactSecrets(titleText), redactSecrets(body));
 }
 
 void SystemNotifier::updateDockBadge()

@@ -31,8 +31,9 @@ public:
 
     // Raises a notification for an event of a notifying kind; every other kind is ignored.
     void notify(const ActivityEvent &event);
-    // Posts one notification when the application is in the background, and counts it as unseen
-    // until the application becomes active (whether or not notifications are turned on).
+    // Posts one notification, its texts masked, when the application is in the background, and
+    // counts it as unseen until the application becomes active (whether or not notifications are
+    // turned on).
     void post(const QString &title, const QString &body, const QString &identifier);
     // Brings the launcher badge in line with the bell count and the unseen completions.
     void updateDockBadge();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tessary;
 using Kind = ActivityEventKind;
 
@@ -67,7 +69,7 @@ protected:
     static void settle(ActivityService &service)
     {
         service.eventStore().flush();
-        service.waitForPersistence();
+        service.persistenceQueue().waitForDone();
     }
 
     QByteArray fileContents() const
@@ -142,7 +144,7 @@ TEST_F(ActivityEventStoreTest, TheThousandAndFirstEventPushesOutTheOldestAndABur
     // Written by itself a moment later, once for the whole burst.
     ASSERT_TRUE(test::waitUntil([&] { return service->eventStore().writesCompleted() == 1; }));
     test::processEvents(100);
-    service->waitForPersistence();
+    service->persistenceQueue().waitForDone();
     EXPECT_EQ(service->eventStore().writesCompleted(), 1);
     const auto decoded = ActivityEventStore::decode(fileContents());
     EXPECT_EQ(decoded.snapshot.events, service->events());
@@ -392,4 +394,152 @@ TEST_F(ActivityEventStoreTest, EventsOfOneProject)
     EXPECT_EQ(service->eventsForProject(project, 0, true), mine);
     EXPECT_TRUE(service->eventsForProject(project, 0, false).isEmpty());
     EXPECT_TRUE(service->eventsForProject(QUuid::createUuid(), 20, true).isEmpty());
+}
+
+// Details come from command lines, URLs and tool output; they are kept, written and handed on as
+// masked as the log line that tells of them.
+TEST_F(ActivityEventStoreTest, DetailsAreKeptAndWrittenMasked)
+{
+    struct Case
+    {
+        QString detail;
+        QString secret;
+    };
+    const QList<Case> cases {
+        { QStringLiteral("mysqldump -u root -phunter2 shop"), QStringLiteral("hunter2") },
+        { QStringLiteral("cloned https://deploy:ghp_s3cr3t@github.com/acme/shop.git"), QStringLiteral("ghp_s3cr3t") },
+        { QStringLiteral("DB_PASSWORD=hunter2"), QStringLiteral("hunter2") },
+        // In the log line the detail follows " \u2014 ", where a leading "-p" is a password option.
+        { QStringLiteral("-phunter2 was refused"), QStringLiteral("hunter2") },
+    };
+    auto service = makeService();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.detail.toStdString());
+        service->record(Kind::backupFailed, std::nullopt, QStringLiteral("Shop"), c.detail);
+        const ActivityEvent &event = service->events().front();
+        ASSERT_TRUE(event.detail);
+        EXPECT_FALSE(event.detail->contains(c.secret)) << event.detail->toStdString();
+        EXPECT_TRUE(event.detail->contains(QStringLiteral("\u2022\u2022\u2022")));
+        EXPECT_EQ(service->entries().front().status, QString(QStringLiteral("Backup failed \u2014 ") + *event.detail));
+    }
+    settle(*service);
+    EXPECT_FALSE(fileContents().contains("hunter2"));
+    EXPECT_FALSE(fileContents().contains("ghp_s3cr3t"));
+
+    // A record written before details were masked is masked as it is read, and so in its next write.
+    ActivityEvent old = makeEvent(100);
+    old.detail = QStringLiteral("DB_PASSWORD=hunter2");
+    ActivityEvent archived = makeEvent(50);
+    archived.detail = QStringLiteral("pulled from mysql://app:hunter2@db.test/shop");
+    writeRecord({ { old }, {}, { archived } });
+    service = makeService();
+    EXPECT_EQ(service->events().front().detail, QStringLiteral("DB_PASSWORD=\u2022\u2022\u2022"));
+    EXPECT_EQ(service->archivedEvents().front().detail,
+        QStringLiteral("pulled from mysql://\u2022\u2022\u2022@db.test/shop"));
+    service->persist();
+    settle(*service);
+    EXPECT_FALSE(fileContents().contains("hunter2"));
+}
+
+// A record cut short (the process or the machine stopped mid-write, a full disk) or damaged in one
+// element keeps every element that is still whole; the damaged file is kept aside as it is.
+TEST_F(ActivityEventStoreTest, ADamagedFileKeepsEveryCompleteElement)
+{
+    QList<ActivityEvent> live = makeEvents(3, 300);
+    // Brackets and quotes inside a text do not end an element.
+    for (ActivityEvent &event : live)
+        event.detail = QStringLiteral("said \"] }\" and left \\ [ {");
+    const QList<ActivityEvent> archived = makeEvents(2, 100);
+    const QList<QUuid> seen { QUuid::createUuid(), QUuid::createUuid() };
+    const QByteArray whole = ActivityEventStore::encode({ live, seen, archived });
+    const auto inside = [&](const QUuid &id) { return whole.left(whole.indexOf(uuidText(id).toUtf8()) + 5); };
+    QByteArray broken = whole;
+    broken[broken.indexOf("\"kind\":", broken.indexOf(uuidText(live.at(1).id).toUtf8())) + 6] = ';';
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QList<ActivityEvent> events;
+        QList<QUuid> seen;
+        QList<ActivityEvent> archived;
+    };
+    const QList<Case> cases {
+        { "two bytes short", whole.chopped(2), live, seen, archived },
+        { "cut in the last archived event", inside(archived.at(1).id), live, seen, { archived.at(0) } },
+        { "cut in the seen list", inside(seen.at(1)), live, { seen.at(0) }, {} },
+        { "cut in the second event", inside(live.at(1).id), { live.at(0) }, {}, {} },
+        { "one event broken", broken, { live.at(0), live.at(2) }, seen, archived },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+        test::writeFile(eventsPath(), c.bytes);
+
+        auto service = makeService();
+        EXPECT_EQ(service->events(), c.events);
+        EXPECT_EQ(service->seenBackupFailureIDs(), QSet<QUuid>(c.seen.cbegin(), c.seen.cend()));
+        EXPECT_EQ(service->archivedEvents(), c.archived);
+        const QString salvaged = QStringLiteral("salvaged %1 events, %2 archived events and %3 seen backup failures")
+                                     .arg(c.events.size())
+                                     .arg(c.archived.size())
+                                     .arg(c.seen.size());
+        EXPECT_TRUE(std::any_of(service->entries().cbegin(), service->entries().cend(), [&](const ActivityEntry &e) {
+            return e.status.contains(salvaged);
+        })) << service->entries().front().status.toStdString();
+
+        service->persist();
+        settle(*service);
+        const QStringList aside = QDir(folder.path()).entryList({ QStringLiteral("activity-events.damaged-*.json") });
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(folder.filePath(aside.front()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        const auto rewritten = ActivityEventStore::decode(fileContents());
+        EXPECT_FALSE(rewritten.unreadable);
+        EXPECT_EQ(rewritten.snapshot.events, c.events);
+        EXPECT_EQ(rewritten.snapshot.archivedEvents, c.archived);
+    }
+}
+
+// The record holds project names and what happened to them: only its owner reads it, also when the
+// file it replaces was readable by others.
+TEST_F(ActivityEventStoreTest, TheRecordIsReadableByItsOwnerOnly)
+{
+    const mode_t previousMask = umask(022);
+    writeRecord({ makeEvents(2, 100), {}, {} });
+    ASSERT_EQ(QFileInfo(eventsPath()).permissions() & QFile::ReadOther, QFile::ReadOther);
+    auto service = makeService();
+    service->record(Kind::projectCreated);
+    settle(*service);
+    umask(previousMask);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(eventsPath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(ActivityEventStore::decode(fileContents()).snapshot.events.size(), 3);
+}
+
+// A write cut off by the end of the process leaves its temporary behind at worst under a name that
+// the next start clears; runs that write nothing touch nothing.
+TEST_F(ActivityEventStoreTest, StartUpClearsTheTemporariesOfAnInterruptedWrite)
+{
+    const QStringList leftovers { QStringLiteral("activity-events.json.tmp"),
+        QStringLiteral("activity-events.json.Ab12Cd") };
+    const QStringList others { QStringLiteral("activity-events.json.bak"),
+        QStringLiteral("activity-events.damaged-20250101-120000.json"), QStringLiteral("notes.txt") };
+    for (const QString &name : leftovers + others)
+        test::writeFile(folder.filePath(name), "partial");
+
+    makeService(false).reset();
+    for (const QString &name : leftovers + others)
+        EXPECT_TRUE(QFile::exists(folder.filePath(name))) << name.toStdString();
+
+    auto service = makeService();
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFile::exists(folder.filePath(name))) << name.toStdString();
+    for (const QString &name : others)
+        EXPECT_TRUE(QFile::exists(folder.filePath(name))) << name.toStdString();
 }

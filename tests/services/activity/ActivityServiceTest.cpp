@@ -1,13 +1,13 @@
+#include "services/activity/ActivityService.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
-#include "services/activity/ActivityService.h"
 
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,7 +33,7 @@ public:
     bool accepts(Level level) const override { return level != Level::debug || acceptDebug; }
     void write(Level level, const QString &category, const QString &text) override
     {
-        lines.append({level, category, text});
+        lines.append({ level, category, text });
     }
 
     bool acceptDebug = false;
@@ -62,7 +62,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    UserDefaults defaults {folder.path() + QStringLiteral("/defaults.json")};
+    UserDefaults defaults { folder.path() + QStringLiteral("/defaults.json") };
     RecordingSystemLog systemLog;
 };
 
@@ -103,7 +103,7 @@ TEST_F(ActivityServiceTest, LevelsMapToSystemLogLevelsAndUnacceptedLevelsAreNotW
     for (const SystemLine &line : std::as_const(systemLog.lines))
         levels.append(line.level);
     EXPECT_EQ(levels,
-        (QList {SystemLog::Level::info, SystemLog::Level::info, SystemLog::Level::notice, SystemLog::Level::error}));
+        (QList { SystemLog::Level::info, SystemLog::Level::info, SystemLog::Level::notice, SystemLog::Level::error }));
     // The debug line is still kept in memory.
     EXPECT_EQ(service->entries().front().status, QStringLiteral("d"));
 }
@@ -129,7 +129,8 @@ TEST_F(ActivityServiceTest, SystemLogCopyIsCutAt600CharactersWhileTheEntryKeepsA
     EXPECT_EQ(ActivityService::systemLogText(accented.left(1200)), accented.left(1200));
 
     const QString big(2000, QLatin1Char('c'));
-    EXPECT_EQ(ActivityService::systemLogText(big), QString(600, QLatin1Char('c')) + QStringLiteral("\u2026 [+1400 chars]"));
+    EXPECT_EQ(
+        ActivityService::systemLogText(big), QString(600, QLatin1Char('c')) + QStringLiteral("\u2026 [+1400 chars]"));
 }
 
 TEST_F(ActivityServiceTest, KeepsTheNewest500Entries)
@@ -168,7 +169,8 @@ TEST_F(ActivityServiceTest, DisabledLogRecordsNothingAndTheSettingAppliesToTheNe
 TEST_F(ActivityServiceTest, LinesFromOtherThreadsAreRecordedOnTheServiceThread)
 {
     auto service = makeService();
-    std::thread worker([&] { service->log(QStringLiteral("Worker"), QStringLiteral("from a thread"), ActivityType::info); });
+    std::thread worker(
+        [&] { service->log(QStringLiteral("Worker"), QStringLiteral("from a thread"), ActivityType::info); });
     worker.join();
     ASSERT_TRUE(test::waitUntil([&] { return service->entries().front().thread == QStringLiteral("Worker"); }));
 }
@@ -185,7 +187,9 @@ TEST_F(ActivityServiceTest, DiagnosticsTextHoldsTheNewestLinesOldestFirst)
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] [Cat] line 11")));
     EXPECT_FALSE(service->diagnosticsText(40).endsWith(QLatin1Char('\n')));
     // "[HH:mm:ss.SSS] "
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d{3}\] \[Cat\] line 1$)")).match(lines.at(1)).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d{3}\] \[Cat\] line 1$)"))
+                    .match(lines.at(1))
+                    .hasMatch())
         << lines.at(1).toStdString();
 
     for (int i = 12; i <= 500; ++i)
@@ -208,7 +212,7 @@ TEST_F(ActivityServiceTest, SnapshotIsWrittenAfterABurstAndRotatedAtTheNextLaunc
         for (int i = 0; i < 10; ++i)
             service->log(QStringLiteral("Burst"), QStringLiteral("DB_PASSWORD=hunter%1").arg(i), ActivityType::info);
         ASSERT_TRUE(test::waitUntil([&] {
-            service->waitForPersistence();
+            service->persistenceQueue().waitForDone();
             return QFile::exists(service->recentDiagnosticsPath());
         }));
         const QString text = readFile(service->recentDiagnosticsPath());
@@ -243,7 +247,7 @@ TEST_F(ActivityServiceTest, SustainedLoggingStillWritesASnapshotEveryFewSeconds)
     while (clock.elapsed() < 8000 && !written) {
         service->log(QStringLiteral("Steady"), QStringLiteral("tick"), ActivityType::info);
         test::processEvents(200);
-        service->waitForPersistence();
+        service->persistenceQueue().waitForDone();
         written = QFile::exists(service->recentDiagnosticsPath());
     }
     EXPECT_TRUE(written);
@@ -260,7 +264,7 @@ TEST_F(ActivityServiceTest, TestRunsWriteNoDiagnostics)
     EXPECT_FALSE(service.writesToDisk());
     service.log(QStringLiteral("T"), QStringLiteral("line"), ActivityType::info);
     test::processEvents(1300);
-    service.waitForPersistence();
+    service.persistenceQueue().waitForDone();
     EXPECT_EQ(readFile(folder.path() + QStringLiteral("/recent-diagnostics.txt")), QStringLiteral("old run"));
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("/previous-session-diagnostics.txt")));
 }
@@ -270,7 +274,7 @@ TEST_F(ActivityServiceTest, TestRunsWriteNoDiagnostics)
 TEST_F(ActivityServiceTest, AServiceMadeOnAnotherThreadAndMovedToTheGuiThreadStillTakesSnapshots)
 {
     QThread *gui = QThread::currentThread();
-    for (const bool plainThread : {false, true}) {
+    for (const bool plainThread : { false, true }) {
         std::unique_ptr<ActivityService> service;
         const auto make = [&] {
             service = makeService(true);
@@ -283,10 +287,11 @@ TEST_F(ActivityServiceTest, AServiceMadeOnAnotherThreadAndMovedToTheGuiThreadSti
             worker->start();
             worker->wait();
         }
-        const QString line = QStringLiteral("made on a %1").arg(plainThread ? QStringLiteral("plain thread") : QStringLiteral("QThread"));
+        const QString line = QStringLiteral("made on a %1")
+                                 .arg(plainThread ? QStringLiteral("plain thread") : QStringLiteral("QThread"));
         service->log(QStringLiteral("Moved"), line, ActivityType::info);
         EXPECT_TRUE(test::waitUntil([&] {
-            service->waitForPersistence();
+            service->persistenceQueue().waitForDone();
             return readFile(service->recentDiagnosticsPath()).endsWith(QStringLiteral("[Moved] ") + line);
         })) << line.toStdString();
     }

@@ -97,6 +97,22 @@ TEST_F(SystemNotifierTest, BackgroundEventPostsTitleAndBodyAndRaisesTheBadge)
     EXPECT_EQ(bodies.at(2).body, QStringLiteral("v2"));
 }
 
+// Notifications reach the desktop, its history and whoever looks at the screen: nothing secret goes
+// with them, whether it comes in an event's detail or in a text posted directly.
+TEST_F(SystemNotifierTest, SecretsInDetailsAndPostedTextsAreMasked)
+{
+    notifier.notify(event(Kind::backupFailed, QStringLiteral("Shop"),
+        QStringLiteral("mysqldump -u root -phunter2 shop failed at https://deploy:ghp_s3cr3t@example.test/x")));
+    notifier.post(QStringLiteral("Sync finished"), QStringLiteral("DB_PASSWORD=hunter2 was set"), QStringLiteral("a"));
+    const auto sent = delivered();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).body,
+        QStringLiteral("Shop \u00B7 mysqldump -u root -p\u2022\u2022\u2022 shop failed at "
+                       "https://\u2022\u2022\u2022@example.test/x"));
+    EXPECT_EQ(sent.at(1).summary, QStringLiteral("Sync finished"));
+    EXPECT_EQ(sent.at(1).body, QStringLiteral("DB_PASSWORD=\u2022\u2022\u2022 was set"));
+}
+
 TEST_F(SystemNotifierTest, NothingWhileActiveOrInTestRuns)
 {
     activity.setOverride(true);
