@@ -1,20 +1,26 @@
 #include "models/PreferredDatabase.h"
 
-#include "platform/ApplicationLocator.h"
-
 namespace tessary {
 
 QString iconName(PreferredDatabase database)
 {
     switch (database) {
-    case PreferredDatabase::tableplus: return QStringLiteral("icon-tableplus");
-    case PreferredDatabase::sequelace: return QStringLiteral("icon-sequelace");
-    case PreferredDatabase::dbeaver: return QStringLiteral("icon-dbeaver");
-    case PreferredDatabase::datagrip: return QStringLiteral("icon-datagrip");
-    case PreferredDatabase::mysqlWorkbench: return QStringLiteral("icon-mysql-workbench");
-    case PreferredDatabase::pgadmin: return QStringLiteral("icon-pgadmin");
-    case PreferredDatabase::dbngin: return QStringLiteral("icon-dbngin");
-    case PreferredDatabase::beekeeper: return QStringLiteral("icon-beekeeper");
+    case PreferredDatabase::tableplus:
+        return QStringLiteral("icon-tableplus");
+    case PreferredDatabase::sequelace:
+        return QStringLiteral("icon-sequelace");
+    case PreferredDatabase::dbeaver:
+        return QStringLiteral("icon-dbeaver");
+    case PreferredDatabase::datagrip:
+        return QStringLiteral("icon-datagrip");
+    case PreferredDatabase::mysqlWorkbench:
+        return QStringLiteral("icon-mysql-workbench");
+    case PreferredDatabase::pgadmin:
+        return QStringLiteral("icon-pgadmin");
+    case PreferredDatabase::dbngin:
+        return QStringLiteral("icon-dbngin");
+    case PreferredDatabase::beekeeper:
+        return QStringLiteral("icon-beekeeper");
     }
     return {};
 }
@@ -23,16 +29,22 @@ QStringList bundleIdentifiers(PreferredDatabase database)
 {
     switch (database) {
     case PreferredDatabase::tableplus:
-        return {QStringLiteral("com.tinyapp.TablePlus"), QStringLiteral("com.tinyapp.TablePlus-setapp")};
-    case PreferredDatabase::sequelace: return {QStringLiteral("com.sequel-ace.sequel-ace")};
+        return { QStringLiteral("com.tinyapp.TablePlus"), QStringLiteral("com.tinyapp.TablePlus-setapp") };
+    case PreferredDatabase::sequelace:
+        return { QStringLiteral("com.sequel-ace.sequel-ace") };
     case PreferredDatabase::dbeaver:
-        return {QStringLiteral("org.jkiss.dbeaver.core.product"), QStringLiteral("org.jkiss.dbeaver.core.product.setapp")};
-    case PreferredDatabase::datagrip: return {QStringLiteral("com.jetbrains.datagrip")};
-    case PreferredDatabase::mysqlWorkbench: return {QStringLiteral("com.oracle.workbench.MySQLWorkbench")};
-    case PreferredDatabase::pgadmin: return {QStringLiteral("org.pgadmin.pgadmin4")};
-    case PreferredDatabase::dbngin: return {QStringLiteral("com.sequel-pro.sequel-pro")};
+        return { QStringLiteral("org.jkiss.dbeaver.core.product"),
+            QStringLiteral("org.jkiss.dbeaver.core.product.setapp") };
+    case PreferredDatabase::datagrip:
+        return { QStringLiteral("com.jetbrains.datagrip") };
+    case PreferredDatabase::mysqlWorkbench:
+        return { QStringLiteral("com.oracle.workbench.MySQLWorkbench") };
+    case PreferredDatabase::pgadmin:
+        return { QStringLiteral("org.pgadmin.pgadmin4") };
+    case PreferredDatabase::dbngin:
+        return { QStringLiteral("com.sequel-pro.sequel-pro") };
     case PreferredDatabase::beekeeper:
-        return {QStringLiteral("io.beekeeperstudio.desktop"), QStringLiteral("io.beekeeperstudio.desktop.setapp")};
+        return { QStringLiteral("io.beekeeperstudio.desktop"), QStringLiteral("io.beekeeperstudio.desktop.setapp") };
     }
     return {};
 }
@@ -40,32 +52,24 @@ QStringList bundleIdentifiers(PreferredDatabase database)
 QString applicationPath(PreferredDatabase database)
 {
     switch (database) {
-    case PreferredDatabase::tableplus: return QStringLiteral("/Applications/TablePlus.app");
-    case PreferredDatabase::sequelace: return QStringLiteral("/Applications/Sequel Ace.app");
-    case PreferredDatabase::dbeaver: return QStringLiteral("/Applications/DBeaver.app");
-    case PreferredDatabase::datagrip: return QStringLiteral("/Applications/DataGrip.app");
-    case PreferredDatabase::mysqlWorkbench: return QStringLiteral("/Applications/MySQLWorkbench.app");
-    case PreferredDatabase::pgadmin: return QStringLiteral("/Applications/pgAdmin 4.app");
-    case PreferredDatabase::dbngin: return QStringLiteral("/Applications/DBngin.app");
-    case PreferredDatabase::beekeeper: return QStringLiteral("/Applications/Beekeeper Studio.app");
+    case PreferredDatabase::tableplus:
+        return QStringLiteral("/Applications/TablePlus.app");
+    case PreferredDatabase::sequelace:
+        return QStringLiteral("/Applications/Sequel Ace.app");
+    case PreferredDatabase::dbeaver:
+        return QStringLiteral("/Applications/DBeaver.app");
+    case PreferredDatabase::datagrip:
+        return QStringLiteral("/Applications/DataGrip.app");
+    case PreferredDatabase::mysqlWorkbench:
+        return QStringLiteral("/Applications/MySQLWorkbench.app");
+    case PreferredDatabase::pgadmin:
+        return QStringLiteral("/Applications/pgAdmin 4.app");
+    case PreferredDatabase::dbngin:
+        return QStringLiteral("/Applications/DBngin.app");
+    case PreferredDatabase::beekeeper:
+        return QStringLiteral("/Applications/Beekeeper Studio.app");
     }
     return {};
-}
-
-template<>
-QList<PreferredDatabase> installedCases<PreferredDatabase>()
-{
-    QList<PreferredDatabase> installed;
-    for (PreferredDatabase database : allCases<PreferredDatabase>()) {
-        const QStringList identifiers = bundleIdentifiers(database);
-        for (const QString &identifier : identifiers) {
-            if (ApplicationLocator::isInstalled(identifier)) {
-                installed.append(database);
-                break;
-            }
-        }
-    }
-    return installed;
 }
 
 } // namespace tessary

@@ -15,21 +15,16 @@ enum class PreferredDatabase { tableplus, sequelace, dbeaver, datagrip, mysqlWor
 constexpr auto rawValueTable(PreferredDatabase)
 {
     using P = PreferredDatabase;
-    return std::to_array<RawValuePair<P>>({{P::tableplus, "TablePlus"}, {P::sequelace, "Sequel Ace"},
-        {P::dbeaver, "DBeaver"}, {P::datagrip, "DataGrip"}, {P::mysqlWorkbench, "MySQL Workbench"},
-        {P::pgadmin, "pgAdmin"}, {P::dbngin, "DBngin"}, {P::beekeeper, "Beekeeper Studio"}});
+    return std::to_array<RawValuePair<P>>({ { P::tableplus, "TablePlus" }, { P::sequelace, "Sequel Ace" },
+        { P::dbeaver, "DBeaver" }, { P::datagrip, "DataGrip" }, { P::mysqlWorkbench, "MySQL Workbench" },
+        { P::pgadmin, "pgAdmin" }, { P::dbngin, "DBngin" }, { P::beekeeper, "Beekeeper Studio" } });
 }
 
 QString iconName(PreferredDatabase database);
-// At least one identifier, most preferred first; the opener takes the first one that is installed.
+// At least one identifier, most preferred first; the opener takes the first one that is installed
+// (services/apps/InstalledApplications.h finds which are).
 QStringList bundleIdentifiers(PreferredDatabase database);
 // The macOS bundle location, kept as the record of the design; on Linux the identifiers are looked up.
 QString applicationPath(PreferredDatabase database);
-
-// The clients found on this machine, in table order; asks again on every call.
-template<typename E>
-QList<E> installedCases();
-template<>
-QList<PreferredDatabase> installedCases<PreferredDatabase>();
 
 } // namespace tessary

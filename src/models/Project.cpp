@@ -3,7 +3,6 @@
 #include "models/BuildConfiguration.h"
 #include "models/EnvironmentVariable.h"
 #include "models/JsonList.h"
-#include "services/secrets/KeychainService.h"
 #include "models/ModelContext.h"
 #include "models/ProjectDraftState.h"
 #include "models/ProjectEnvironment.h"
@@ -17,7 +16,6 @@ Project::Project(
     , m_type(type)
     , m_path(path)
     , m_herdURL(name + QStringLiteral(".test"))
-    , m_devicePaths({ { deviceIdentifier(), path } })
     , m_environmentVariables("[]")
     , m_secrets("[]")
     , m_notes(QStringLiteral(""))
@@ -28,13 +26,13 @@ Project::Project(
     , m_isDraft(isDraft)
 { }
 
-void Project::setPathForThisDevice(const std::optional<QString> &folder)
+void Project::setPathForDevice(const QString &deviceId, const std::optional<QString> &folder)
 {
     QMap<QString, QString> paths = m_devicePaths;
     if (folder)
-        paths.insert(deviceIdentifier(), *folder);
+        paths.insert(deviceId, *folder);
     else
-        paths.remove(deviceIdentifier());
+        paths.remove(deviceId);
     setDevicePaths(paths);
     setPath(folder.value_or(QString()));
 }

@@ -36,8 +36,10 @@ class Project final : public Record
     Q_OBJECT
 
 public:
-    // A new record with every property at its value at creation; `devicePaths` maps this machine's
-    // identifier to `path`.
+    // A new record with every property at its value at creation, except that `devicePaths` starts
+    // empty: this machine's identifier lives in the settings and the keyring, which a record does not
+    // reach. makeProject() (services/projects/ProjectDevicePaths.h) makes a project with this machine's
+    // entry, as the creation pipeline and the import need.
     Project(const QString &name, const QString &path, ProjectType type, ProjectGroup *group = nullptr,
         Stack *stack = nullptr, bool isDraft = false);
 
@@ -69,9 +71,9 @@ public:
     void setHostPort(std::optional<qint64> value) { set(m_hostPort, value, "hostPort"); }
     QMap<QString, QString> devicePaths() const { return m_devicePaths; }
     void setDevicePaths(const QMap<QString, QString> &value) { set(m_devicePaths, value, "devicePaths"); }
-    // Sets this machine's folder (entries of other machines stay) and `path`; with no folder, removes
-    // this machine's entry and empties `path`. Leaves `updatedAt` alone.
-    void setPathForThisDevice(const std::optional<QString> &folder);
+    // Sets the folder of the machine `deviceId` (entries of other machines stay) and `path`; with no
+    // folder, removes that machine's entry and empties `path`. Leaves `updatedAt` alone.
+    void setPathForDevice(const QString &deviceId, const std::optional<QString> &folder);
 
     // The variable lists of older versions, kept as their stored JSON; written empty at creation.
     QList<EnvironmentVariable> environmentVariables() const;

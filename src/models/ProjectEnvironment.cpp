@@ -1,7 +1,6 @@
 #include "models/ProjectEnvironment.h"
 
 #include "models/JsonList.h"
-#include "core/Log.h"
 
 #include <QCoreApplication>
 
@@ -138,79 +137,6 @@ QList<SavedCommand> ProjectEnvironment::savedCommands() const
 void ProjectEnvironment::setSavedCommands(const QList<SavedCommand> &commands)
 {
     setSavedCommandsData(encodeJsonList(commands, [](const SavedCommand &command) { return command.toJson(); }));
-}
-
-QList<Secret> ProjectEnvironment::secrets(SecretAccess &access) const
-{
-    if (!m_secretsData)
-        return {};
-    const std::optional<QByteArray> opened = access.openSealed(*m_secretsData);
-    if (!opened)
-        return {};
-    return decodeJsonList<Secret>(opened, QStringLiteral("environment variables"), &Secret::fromJson);
-}
-
-bool ProjectEnvironment::secretsAreLocked(SecretAccess &access) const
-{
-    return m_secretsData && !access.canOpen(*m_secretsData);
-}
-
-std::expected<void, SecretError> ProjectEnvironment::setSecrets(const QList<Secret> &secrets, SecretAccess &access)
-{
-    // A list read as empty from locked data must never replace what it could not read.
-    if (secretsAreLocked(access))
-        return std::unexpected(SecretError { SecretError::Kind::keyUnavailable,
-            QStringLiteral("The stored variables are sealed with a key that is not "
-                           "available now; they were left unchanged.") });
-    auto sealed = access.seal(Secret::encodeList(secrets));
-    if (!sealed)
-        return std::unexpected(sealed.error());
-    set(m_secretsData, std::optional<QByteArray>(*sealed), "secretsData");
-    return {};
-}
-
-void ProjectEnvironment::loadPasswords(const KeychainService &keychain)
-{
-    if (passwordsLoaded)
-        return;
-    const QUuid environment = id();
-    if (auto value = keychain.getEnvironmentSecret(environment, KeychainService::sshSecretName))
-        sshPassword = value;
-    if (auto value = keychain.getEnvironmentSecret(environment, KeychainService::databaseSecretName))
-        remoteDbPassword = value;
-    if (auto value = keychain.getEnvironmentSecret(environment, KeychainService::localDatabaseSecretName))
-        localDbPassword = value;
-    passwordsLoaded = true;
-}
-
-bool ProjectEnvironment::savePasswords(const KeychainService &keychain) const
-{
-    const QList<std::pair<QString, std::optional<QString>>> passwords {
-        { KeychainService::sshSecretName, sshPassword },
-        { KeychainService::databaseSecretName, remoteDbPassword },
-        { KeychainService::localDatabaseSecretName, localDbPassword },
-    };
-    bool allDone = true;
-    for (const auto &[name, password] : passwords) {
-        const bool done = password && !password->isEmpty() ? keychain.setEnvironmentSecret(*password, id(), name)
-                                                           : keychain.deleteEnvironmentSecret(id(), name);
-        if (!done) {
-            allDone = false;
-            Log::write(QStringLiteral("Environments"),
-                QStringLiteral("The %1 password of %2 could not be saved in the keyring").arg(name, displayTitle()),
-                ActivityType::warning);
-        }
-    }
-    return allDone;
-}
-
-bool ProjectEnvironment::deletePasswords(const KeychainService &keychain) const
-{
-    bool allDone = true;
-    for (const QString &name : { KeychainService::sshSecretName, KeychainService::databaseSecretName,
-             KeychainService::localDatabaseSecretName })
-        allDone = keychain.deleteEnvironmentSecret(id(), name) && allDone;
-    return allDone;
 }
 
 QString title(ProjectEnvironment::ConfigurationStatus status)

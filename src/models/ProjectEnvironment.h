@@ -1,14 +1,11 @@
 #pragma once
 
 #include "models/EnvironmentType.h"
-#include "services/secrets/KeychainService.h"
 #include "models/Project.h"
 #include "models/Record.h"
 #include "models/RecordSchema.h"
 #include "models/SavedCommand.h"
-#include "models/Secret.h"
 #include "models/ToOne.h"
-#include "services/environments/SecretAccess.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,14 +13,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <expected>
 #include <optional>
 
 namespace tessary {
 
 // One place a project lives: the local machine (named exactly "local") or a server reached over SSH.
-// Its three passwords never enter the store: they live in the secret store and are copied into the
-// in-memory fields below on demand.
+// Its three passwords never enter the store: they live in the secret store, and the keyring service
+// (KeychainService::loadPasswords) copies them into the in-memory fields below on demand.
 class ProjectEnvironment final : public Record
 {
     Q_OBJECT
@@ -92,9 +88,10 @@ public:
     }
     std::optional<QString> themeRepoPath() const { return m_themeRepoPath; }
     void setThemeRepoPath(const std::optional<QString> &value) { set(m_themeRepoPath, value, "themeRepoPath"); }
-    // The stored variables: sealed bytes, or plain JSON written before sealing existed. Written only
-    // through setSecrets(), which seals.
+    // The stored variables: sealed bytes, or plain JSON written before sealing existed. Read and written
+    // through SecretAccess::secrets() and SecretAccess::setSecrets(), which seals; nothing else writes it.
     std::optional<QByteArray> secretsData() const { return m_secretsData; }
+    void setSecretsData(const std::optional<QByteArray> &value) { set(m_secretsData, value, "secretsData"); }
     std::optional<QByteArray> savedCommandsData() const { return m_savedCommandsData; }
     void setSavedCommandsData(const std::optional<QByteArray> &value)
     {
@@ -125,29 +122,17 @@ public:
     QList<SavedCommand> savedCommands() const;
     void setSavedCommands(const QList<SavedCommand> &commands);
 
-    // The environment's variables. Sealed data that cannot be opened with the key available now reads as
-    // empty and counts as locked.
-    QList<Secret> secrets(SecretAccess &access = SecretAccess::shared()) const;
-    bool secretsAreLocked(SecretAccess &access = SecretAccess::shared()) const;
-    // Seals the list and stores it. Refused, with the stored bytes left exactly as they were, while the
-    // stored variables are locked or when they cannot be sealed: nothing is ever stored in the clear.
-    std::expected<void, SecretError> setSecrets(
-        const QList<Secret> &secrets, SecretAccess &access = SecretAccess::shared());
-
-    // The three passwords live in the secret store under "env_" + name + "_" + id ("ssh", "database",
-    // "localdb"). loadPasswords reads them once per object; fields whose item is missing keep their value.
-    void loadPasswords(const KeychainService &keychain = KeychainService::shared());
-    // Stores each set password and removes the item of each absent or empty one. False when any of
-    // these failed (the failure is logged; an old password whose overwrite failed stays as it was).
-    bool savePasswords(const KeychainService &keychain = KeychainService::shared()) const;
-    // Removes the three items; false when any removal failed.
-    bool deletePasswords(const KeychainService &keychain = KeychainService::shared()) const;
-
-    // In-memory only: never stored, changes not observed.
-    std::optional<QString> sshPassword;
-    std::optional<QString> remoteDbPassword;
-    std::optional<QString> localDbPassword;
-    bool passwordsLoaded = false;
+    // The three passwords, held in memory only: never stored, changes not observed. The keyring service
+    // fills them ("ssh", "database", "localdb") at most once per object and writes them back.
+    std::optional<QString> sshPassword() const { return m_sshPassword; }
+    void setSshPassword(const std::optional<QString> &value) { m_sshPassword = value; }
+    std::optional<QString> remoteDbPassword() const { return m_remoteDbPassword; }
+    void setRemoteDbPassword(const std::optional<QString> &value) { m_remoteDbPassword = value; }
+    std::optional<QString> localDbPassword() const { return m_localDbPassword; }
+    void setLocalDbPassword(const std::optional<QString> &value) { m_localDbPassword = value; }
+    // Whether this object's passwords were read from the keyring; once true it stays true.
+    bool passwordsLoaded() const { return m_passwordsLoaded; }
+    void markPasswordsLoaded() { m_passwordsLoaded = true; }
 
 private:
     ProjectEnvironment() = default; // for rows read from the store
@@ -183,6 +168,11 @@ private:
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     ToOne<Project> m_project;
+
+    std::optional<QString> m_sshPassword;
+    std::optional<QString> m_remoteDbPassword;
+    std::optional<QString> m_localDbPassword;
+    bool m_passwordsLoaded = false;
 };
 
 QString title(ProjectEnvironment::ConfigurationStatus status);

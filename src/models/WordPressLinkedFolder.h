@@ -19,7 +19,7 @@ enum class WordPressLinkedFolderKind { theme, plugin };
 constexpr auto rawValueTable(WordPressLinkedFolderKind)
 {
     return std::to_array<RawValuePair<WordPressLinkedFolderKind>>(
-        {{WordPressLinkedFolderKind::theme, "theme"}, {WordPressLinkedFolderKind::plugin, "plugin"}});
+        { { WordPressLinkedFolderKind::theme, "theme" }, { WordPressLinkedFolderKind::plugin, "plugin" } });
 }
 
 // "themes" or "plugins": the kind's folder inside the site's content folder.
@@ -27,7 +27,8 @@ QString directoryName(WordPressLinkedFolderKind kind);
 
 // A theme or plugin folder that lives in a repository of its own and is linked into a WordPress
 // site's content folder by a symbolic link.
-struct WordPressLinkedFolder {
+struct WordPressLinkedFolder
+{
     WordPressLinkedFolderKind kind = WordPressLinkedFolderKind::theme;
     // The link's name inside the site's themes or plugins folder.
     QString name;
@@ -43,9 +44,6 @@ struct WordPressLinkedFolder {
     static QString sourcePath(const QString &repositoryRoot, const QString &repoSubpath);
     // Themes in the order given, then plugins, all at the repository root; names are taken as given.
     static QList<WordPressLinkedFolder> folders(const QStringList &themeNames, const QStringList &pluginNames);
-    // Rediscovers the linked folders of an existing site: the symbolic links in its themes and
-    // plugins folders that point into the repository. Themes first, then plugins, each in name order.
-    static QList<WordPressLinkedFolder> detect(const QString &sitePath, const QString &repositoryPath);
 
     // The stored JSON form: {"kind","name","repoSubpath"}, all strings.
     QJsonObject toJson() const;

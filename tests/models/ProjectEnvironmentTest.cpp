@@ -62,8 +62,8 @@ TEST(ProjectEnvironmentTest, NewEnvironmentStartsAtItsInitialValues)
     EXPECT_EQ(environment.project(), nullptr);
     EXPECT_FALSE(environment.createBranchIfMissing());
     EXPECT_FALSE(environment.autoDeploy());
-    EXPECT_FALSE(environment.passwordsLoaded);
-    EXPECT_EQ(environment.sshPassword, std::nullopt);
+    EXPECT_FALSE(environment.passwordsLoaded());
+    EXPECT_EQ(environment.sshPassword(), std::nullopt);
     EXPECT_EQ(environment.createdAt(), environment.updatedAt());
 }
 

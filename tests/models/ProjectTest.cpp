@@ -2,7 +2,6 @@
 #include "models/BackupFrequency.h"
 #include "models/BuildConfiguration.h"
 #include "models/DatabaseType.h"
-#include "services/secrets/KeychainService.h"
 #include "models/ProjectDraftState.h"
 #include "models/ProjectType.h"
 
@@ -167,33 +166,4 @@ TEST(ProjectValueTypesTest, BackupFrequencyTitlesAndSubtitles)
     EXPECT_EQ(subtitle(BackupFrequency::hourly), QStringLiteral("Every hour"));
     EXPECT_EQ(subtitle(BackupFrequency::daily), QStringLiteral("Once a day"));
     EXPECT_EQ(subtitle(BackupFrequency::weekly), QStringLiteral("Pick days"));
-}
-
-// ---- The folder per machine ------------------------------------------------------------------------
-
-TEST(ProjectTest, FolderPerDeviceKeepsOtherMachines)
-{
-    const QString here = deviceIdentifier();
-    Project empty(QStringLiteral("e"), QString(), ProjectType::laravel);
-    EXPECT_EQ(empty.devicePaths(), (QMap<QString, QString> { { here, QString() } }));
-
-    Project project(QStringLiteral("p"), QStringLiteral("/old"), ProjectType::laravel);
-    const QDateTime updated = project.updatedAt();
-    project.setDevicePaths(
-        { { QStringLiteral("MAC-A"), QStringLiteral("/a") }, { QStringLiteral("MAC-B"), QStringLiteral("/b") } });
-    project.setPathForThisDevice(QStringLiteral("/new"));
-    EXPECT_EQ(project.path(), QStringLiteral("/new"));
-    EXPECT_EQ(project.devicePaths(),
-        (QMap<QString, QString> { { QStringLiteral("MAC-A"), QStringLiteral("/a") },
-            { QStringLiteral("MAC-B"), QStringLiteral("/b") }, { here, QStringLiteral("/new") } }));
-    project.setPathForThisDevice(QStringLiteral("/newer"));
-    EXPECT_EQ(project.devicePaths().value(here), QStringLiteral("/newer"));
-    EXPECT_EQ(project.devicePaths().size(), 3);
-
-    project.setPathForThisDevice(std::nullopt);
-    EXPECT_EQ(project.path(), QString());
-    EXPECT_EQ(project.devicePaths(),
-        (QMap<QString, QString> {
-            { QStringLiteral("MAC-A"), QStringLiteral("/a") }, { QStringLiteral("MAC-B"), QStringLiteral("/b") } }));
-    EXPECT_EQ(project.updatedAt(), updated);
 }

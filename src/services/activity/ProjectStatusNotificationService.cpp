@@ -1,10 +1,9 @@
 #include "services/activity/ProjectStatusNotificationService.h"
 
 #include "models/Project.h"
-#include "services/projects/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
 #include "services/health/HealthCheckService.h"
-#include "services/runtime/ProjectRunStateStore.h"
+#include "services/projects/ProjectFolderStatusService.h"
 
 namespace tessary {
 
@@ -24,9 +23,9 @@ ProjectStatusNotificationService::ProjectStatusNotificationService(UserDefaults 
     , m_lastReadAt(QDateTime::currentDateTimeUtc())
 { }
 
-void ProjectStatusNotificationService::setRunStateStore(const ProjectRunStateStore *store)
+void ProjectStatusNotificationService::setRunStateSource(const RunStateSource *source)
 {
-    m_runStates = store;
+    m_runStates = source;
 }
 
 void ProjectStatusNotificationService::setMissingFolders(MissingFolders missingFolders)
@@ -48,15 +47,13 @@ void ProjectStatusNotificationService::update(const QList<Project *> &projects)
 {
     if (!isEnabled())
         return;
-    const ProjectRunStateStore &runStates = m_runStates ? *m_runStates : ProjectRunStateStore::shared();
     const QSet<QUuid> missing = m_missingFolders ? m_missingFolders() : QSet<QUuid> {};
     for (const Project *project : projects)
         if (project)
-            updateProject(*project, missing, runStates);
+            updateProject(*project, missing);
 }
 
-void ProjectStatusNotificationService::updateProject(
-    const Project &project, const QSet<QUuid> &missing, const ProjectRunStateStore &runStates)
+void ProjectStatusNotificationService::updateProject(const Project &project, const QSet<QUuid> &missing)
 {
     using Kind = ProjectStatusNotificationKind;
     const QUuid projectId = project.id();
@@ -87,11 +84,12 @@ void ProjectStatusNotificationService::updateProject(
         }
     }
 
-    const std::optional<ProjectRunState> state = runStates.state(projectId);
+    // Without a source no project has a state yet, as in a run-state store nothing has written to.
+    const std::optional<ProjectRunState> state = m_runStates ? m_runStates->state(projectId) : std::nullopt;
     if (!state)
         return;
-    if (*state != ProjectRunState::failed && m_acknowledgedFailedProjectIDs.remove(projectId))
-        Q_EMIT acknowledgedFailedProjectIDsChanged();
+    if (*state != ProjectRunState::failed && m_acknowledgedFailedProjectIds.remove(projectId))
+        Q_EMIT acknowledgedFailedProjectIdsChanged();
     const auto previous = m_lastRunState.constFind(projectId);
     const bool known = previous != m_lastRunState.constEnd();
     if (known && *previous != *state) {
@@ -134,8 +132,8 @@ void ProjectStatusNotificationService::post(ProjectStatusNotificationKind kind, 
 
 void ProjectStatusNotificationService::clearFailureAcknowledgement(const QUuid &projectId)
 {
-    if (m_acknowledgedFailedProjectIDs.remove(projectId))
-        Q_EMIT acknowledgedFailedProjectIDsChanged();
+    if (m_acknowledgedFailedProjectIds.remove(projectId))
+        Q_EMIT acknowledgedFailedProjectIdsChanged();
 }
 
 const QList<ProjectStatusNotification> &ProjectStatusNotificationService::notifications() const
@@ -171,30 +169,30 @@ void ProjectStatusNotificationService::setLastReadAt(const QDateTime &time)
     Q_EMIT lastReadAtChanged();
 }
 
-const QSet<QUuid> &ProjectStatusNotificationService::acknowledgedApprovalIDs() const
+const QSet<QUuid> &ProjectStatusNotificationService::acknowledgedApprovalIds() const
 {
-    return m_acknowledgedApprovalIDs;
+    return m_acknowledgedApprovalIds;
 }
 
-void ProjectStatusNotificationService::setAcknowledgedApprovalIDs(const QSet<QUuid> &ids)
+void ProjectStatusNotificationService::setAcknowledgedApprovalIds(const QSet<QUuid> &ids)
 {
-    if (ids == m_acknowledgedApprovalIDs)
+    if (ids == m_acknowledgedApprovalIds)
         return;
-    m_acknowledgedApprovalIDs = ids;
-    Q_EMIT acknowledgedApprovalIDsChanged();
+    m_acknowledgedApprovalIds = ids;
+    Q_EMIT acknowledgedApprovalIdsChanged();
 }
 
-const QSet<QUuid> &ProjectStatusNotificationService::acknowledgedFailedProjectIDs() const
+const QSet<QUuid> &ProjectStatusNotificationService::acknowledgedFailedProjectIds() const
 {
-    return m_acknowledgedFailedProjectIDs;
+    return m_acknowledgedFailedProjectIds;
 }
 
-void ProjectStatusNotificationService::setAcknowledgedFailedProjectIDs(const QSet<QUuid> &ids)
+void ProjectStatusNotificationService::setAcknowledgedFailedProjectIds(const QSet<QUuid> &ids)
 {
-    if (ids == m_acknowledgedFailedProjectIDs)
+    if (ids == m_acknowledgedFailedProjectIds)
         return;
-    m_acknowledgedFailedProjectIDs = ids;
-    Q_EMIT acknowledgedFailedProjectIDsChanged();
+    m_acknowledgedFailedProjectIds = ids;
+    Q_EMIT acknowledgedFailedProjectIdsChanged();
 }
 
 } // namespace tessary

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/activity/ProjectStatusNotificationKind.h"
 #include "models/ProjectHealth.h"
 #include "models/ProjectRunState.h"
+#include "services/activity/ProjectStatusNotificationKind.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -12,12 +12,12 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 namespace tessary {
 
 class HealthCheckService;
 class Project;
-class ProjectRunStateStore;
 class UserDefaults;
 
 // One in-app notification about a project; held in memory only.
@@ -45,13 +45,23 @@ public:
 
     explicit ProjectStatusNotificationService(UserDefaults &defaults, QObject *parent = nullptr);
 
+    // Each project's run state as a pass reads it. The runtime's run-state store is the one source; it
+    // sits above this engine (it tells the service of changes), so the service knows it only this way.
+    class RunStateSource
+    {
+    public:
+        virtual ~RunStateSource() = default;
+        // Nothing when the project has no state yet.
+        virtual std::optional<ProjectRunState> state(const QUuid &projectId) const = 0;
+    };
+
     // The identifiers of the projects whose folder was missing at the folder check's last refresh.
     using MissingFolders = std::function<QSet<QUuid>()>;
 
-    // Where a pass reads from. Unless others are given, the shared instance reads the shared
-    // run-state store and folder status; folders and health are looked at only once a source is
-    // given (health has none until the health checks provide one).
-    void setRunStateStore(const ProjectRunStateStore *store);
+    // Where a pass reads from. The shared instance reads the shared folder status, and the shared
+    // run-state store once that exists (it installs itself); run states, folders and health are looked
+    // at only once a source is given (health has none until the health checks provide one).
+    void setRunStateSource(const RunStateSource *source);
     void setMissingFolders(MissingFolders missingFolders);
     void setHealthCheckService(const HealthCheckService *service);
 
@@ -72,10 +82,10 @@ public:
 
     QDateTime lastReadAt() const;
     void setLastReadAt(const QDateTime &time);
-    const QSet<QUuid> &acknowledgedApprovalIDs() const;
-    void setAcknowledgedApprovalIDs(const QSet<QUuid> &ids);
-    const QSet<QUuid> &acknowledgedFailedProjectIDs() const;
-    void setAcknowledgedFailedProjectIDs(const QSet<QUuid> &ids);
+    const QSet<QUuid> &acknowledgedApprovalIds() const;
+    void setAcknowledgedApprovalIds(const QSet<QUuid> &ids);
+    const QSet<QUuid> &acknowledgedFailedProjectIds() const;
+    void setAcknowledgedFailedProjectIds(const QSet<QUuid> &ids);
 
 Q_SIGNALS:
     void notificationsChanged();
@@ -83,15 +93,15 @@ Q_SIGNALS:
     void lastHealthChanged();
     void lastFolderMissingChanged();
     void lastReadAtChanged();
-    void acknowledgedApprovalIDsChanged();
-    void acknowledgedFailedProjectIDsChanged();
+    void acknowledgedApprovalIdsChanged();
+    void acknowledgedFailedProjectIdsChanged();
 
 private:
     void post(ProjectStatusNotificationKind kind, const QUuid &projectId);
-    void updateProject(const Project &project, const QSet<QUuid> &missing, const ProjectRunStateStore &runStates);
+    void updateProject(const Project &project, const QSet<QUuid> &missing);
 
     UserDefaults &m_defaults;
-    const ProjectRunStateStore *m_runStates = nullptr;
+    const RunStateSource *m_runStates = nullptr;
     MissingFolders m_missingFolders;
     const HealthCheckService *m_health = nullptr;
 
@@ -100,8 +110,8 @@ private:
     QHash<QUuid, ProjectHealthStatus> m_lastHealth;
     QHash<QUuid, bool> m_lastFolderMissing;
     QDateTime m_lastReadAt;
-    QSet<QUuid> m_acknowledgedApprovalIDs;
-    QSet<QUuid> m_acknowledgedFailedProjectIDs;
+    QSet<QUuid> m_acknowledgedApprovalIds;
+    QSet<QUuid> m_acknowledgedFailedProjectIds;
 };
 
 } // namespace tessary

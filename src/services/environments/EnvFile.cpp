@@ -2,6 +2,7 @@
 
 #include "services/shell/PermissionsService.h"
 #include "models/ProjectEnvironment.h"
+#include "services/environments/SecretAccess.h"
 
 #include <QFile>
 #include <QHash>
@@ -201,7 +202,8 @@ std::expected<bool, EnvFileWriteError> syncLocalEnvFile(const QList<Secret> &pre
     // The name is checked first so other environments never cost an attempt to open their variables.
     if (environment.name() != QLatin1String("local"))
         return false;
-    return syncLocalEnvFile(previous, current, environment.name(), environment.secretsAreLocked(), projectPath);
+    return syncLocalEnvFile(
+        previous, current, environment.name(), SecretAccess::shared().secretsAreLocked(environment), projectPath);
 }
 
 } // namespace tessary

@@ -1,9 +1,11 @@
 #include "services/environments/SecretAccess.h"
 
 #include "core/AppInfo.h"
-#include "services/secrets/KeychainService.h"
+#include "models/JsonList.h"
+#include "models/ProjectEnvironment.h"
 #include "platform/SystemLog.h"
 #include "services/environments/SecretsCrypto.h"
+#include "services/secrets/KeychainService.h"
 
 #include <QMutexLocker>
 
@@ -128,6 +130,37 @@ std::optional<QByteArray> SecretAccess::openSealed(const QByteArray &stored)
 bool SecretAccess::canOpen(const QByteArray &stored)
 {
     return !isSealed(stored) || openWithKey(stored).has_value();
+}
+
+QList<Secret> SecretAccess::secrets(const ProjectEnvironment &environment)
+{
+    const std::optional<QByteArray> stored = environment.secretsData();
+    if (!stored)
+        return {};
+    const std::optional<QByteArray> opened = openSealed(*stored);
+    if (!opened)
+        return {};
+    return decodeJsonList<Secret>(opened, QStringLiteral("environment variables"), &Secret::fromJson);
+}
+
+bool SecretAccess::secretsAreLocked(const ProjectEnvironment &environment)
+{
+    const std::optional<QByteArray> stored = environment.secretsData();
+    return stored && !canOpen(*stored);
+}
+
+std::expected<void, SecretError> SecretAccess::setSecrets(ProjectEnvironment &environment, const QList<Secret> &secrets)
+{
+    // A list read as empty from locked data must never replace what it could not read.
+    if (secretsAreLocked(environment))
+        return std::unexpected(SecretError { SecretError::Kind::keyUnavailable,
+            QStringLiteral("The stored variables are sealed with a key that is not "
+                           "available now; they were left unchanged.") });
+    auto sealed = seal(Secret::encodeList(secrets));
+    if (!sealed)
+        return std::unexpected(sealed.error());
+    environment.setSecretsData(*sealed);
+    return {};
 }
 
 bool SecretAccess::prepareKey(bool sealedSecretsExist)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/Secret.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -10,6 +13,7 @@
 namespace tessary {
 
 class KeychainService;
+class ProjectEnvironment;
 
 // Why variables could not be sealed. Nothing is ever stored in the clear instead.
 struct SecretError
@@ -54,6 +58,15 @@ public:
     std::optional<QByteArray> openSealed(const QByteArray &stored);
     // Whether openSealed would give bytes; logs nothing.
     bool canOpen(const QByteArray &stored);
+    // An environment's stored variables. Sealed data that cannot be opened with the key available now
+    // reads as empty and counts as locked. These three touch the record, so only on its store's thread.
+    QList<Secret> secrets(const ProjectEnvironment &environment);
+    bool secretsAreLocked(const ProjectEnvironment &environment);
+    // Seals the list and stores it in the environment. Refused, with the stored bytes left exactly as they
+    // were, while the stored variables are locked or when they cannot be sealed: nothing is ever stored in
+    // the clear.
+    std::expected<void, SecretError> setSecrets(ProjectEnvironment &environment, const QList<Secret> &secrets);
+
     // Makes sure a key exists, creating one only when the keyring reports that none exists and no sealed
     // data is waiting for the old one. Whether a key is available afterwards. Only the start-up migration
     // calls this.

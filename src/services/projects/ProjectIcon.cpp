@@ -1,7 +1,7 @@
 #include "services/projects/ProjectIcon.h"
 
-#include "core/TextScan.h"
 #include "core/FileProbe.h"
+#include "core/TextScan.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
 #include "models/Stack.h"
@@ -30,10 +30,14 @@ QHash<QString, QString> &astroCache()
 QString typeIconName(ProjectType type)
 {
     switch (type) {
-    case ProjectType::laravel: return QStringLiteral("icon-laravel");
-    case ProjectType::tall: return QStringLiteral("icon-livewire");
-    case ProjectType::wordpress: return QStringLiteral("icon-wordpress");
-    case ProjectType::staticSite: return QStringLiteral("icon-html");
+    case ProjectType::laravel:
+        return QStringLiteral("icon-laravel");
+    case ProjectType::tall:
+        return QStringLiteral("icon-livewire");
+    case ProjectType::wordpress:
+        return QStringLiteral("icon-wordpress");
+    case ProjectType::staticSite:
+        return QStringLiteral("icon-html");
     }
     return QStringLiteral("icon-html");
 }
@@ -119,7 +123,7 @@ QString iconName(const Project &project)
     return typeIconName(project.type());
 }
 
-QString localURLPathAndQuery(const Project &project)
+QString localUrlPathAndQuery(const Project &project)
 {
     const QList<ProjectEnvironment *> environments = project.projectEnvironments();
     if (environments.isEmpty())

@@ -22,7 +22,7 @@ bool isStatamic(const Project &project);
 bool isAstro(const Project &project);
 // The path and query of the local environment's URL (the environment named exactly "local", else the
 // first one); empty when there is none.
-QString localURLPathAndQuery(const Project &project);
+QString localUrlPathAndQuery(const Project &project);
 
 // Whether the folder's composer.json names "statamic/cms" in double quotes. Read once per folder text.
 bool composerRequiresStatamic(const QString &folder);

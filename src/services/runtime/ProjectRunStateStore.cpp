@@ -1,12 +1,15 @@
 #include "services/runtime/ProjectRunStateStore.h"
 
-#include "services/activity/ProjectStatusNotificationService.h"
-
 namespace tessary {
 
 ProjectRunStateStore &ProjectRunStateStore::shared()
 {
-    static ProjectRunStateStore *instance = new ProjectRunStateStore(ProjectStatusNotificationService::shared());
+    static ProjectRunStateStore *instance = [] {
+        ProjectStatusNotificationService &notifications = ProjectStatusNotificationService::shared();
+        auto *store = new ProjectRunStateStore(notifications);
+        notifications.setRunStateSource(store);
+        return store;
+    }();
     return *instance;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ProjectRunState.h"
+#include "services/activity/ProjectStatusNotificationService.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,12 +12,11 @@
 
 namespace tessary {
 
-class ProjectStatusNotificationService;
-
 // Each project's run state, status message and served reachability while the application runs.
 // Nothing here is stored; the runtime providers and the dev-server slot write, views observe.
-// A write that changes nothing announces nothing. Main thread only.
-class ProjectRunStateStore : public QObject
+// A write that changes nothing announces nothing. The status notifications read it as their run-state
+// source. Main thread only.
+class ProjectRunStateStore : public QObject, public ProjectStatusNotificationService::RunStateSource
 {
     Q_OBJECT
 
@@ -25,6 +25,7 @@ public:
     using ReachabilityMap = QHash<QUuid, bool>;
     using MessageMap = QHash<QUuid, QString>;
 
+    // The process-wide store, the shared status notifications' run-state source.
     static ProjectRunStateStore &shared();
 
     // `notifications` learns of every change to a state other than failed.
@@ -40,7 +41,7 @@ public:
     void setStatusMessages(const MessageMap &messages);
 
     // Nothing when the project has no state yet.
-    std::optional<ProjectRunState> state(const QUuid &projectId) const;
+    std::optional<ProjectRunState> state(const QUuid &projectId) const override;
     // Any state but failed also drops the project's message (even when the state is unchanged).
     void setState(ProjectRunState state, const QUuid &projectId);
 

@@ -1,6 +1,8 @@
 #include "services/secrets/KeychainService.h"
 
+#include "core/Log.h"
 #include "core/UuidText.h"
+#include "models/ProjectEnvironment.h"
 #include "platform/UserDefaults.h"
 #include "platform/secrets/SecretServiceStore.h"
 
@@ -114,6 +116,52 @@ bool KeychainService::deleteEnvironmentSecret(const QUuid &environmentId, const 
     return deleteEnvironmentSecret(uuidText(environmentId), name);
 }
 
+void KeychainService::loadPasswords(ProjectEnvironment &environment) const
+{
+    if (environment.passwordsLoaded())
+        return;
+    const QUuid id = environment.id();
+    if (auto value = getEnvironmentSecret(id, sshSecretName))
+        environment.setSshPassword(value);
+    if (auto value = getEnvironmentSecret(id, databaseSecretName))
+        environment.setRemoteDbPassword(value);
+    if (auto value = getEnvironmentSecret(id, localDatabaseSecretName))
+        environment.setLocalDbPassword(value);
+    environment.markPasswordsLoaded();
+}
+
+bool KeychainService::savePasswords(const ProjectEnvironment &environment) const
+{
+    const QUuid id = environment.id();
+    const QList<std::pair<QString, std::optional<QString>>> passwords {
+        { sshSecretName, environment.sshPassword() },
+        { databaseSecretName, environment.remoteDbPassword() },
+        { localDatabaseSecretName, environment.localDbPassword() },
+    };
+    bool allDone = true;
+    for (const auto &[name, password] : passwords) {
+        const bool done = password && !password->isEmpty() ? setEnvironmentSecret(*password, id, name)
+                                                           : deleteEnvironmentSecret(id, name);
+        if (!done) {
+            allDone = false;
+            Log::write(QStringLiteral("Environments"),
+                QStringLiteral("The %1 password of %2 could not be saved in the keyring")
+                    .arg(name, environment.displayTitle()),
+                ActivityType::warning);
+        }
+    }
+    return allDone;
+}
+
+bool KeychainService::deletePasswords(const ProjectEnvironment &environment) const
+{
+    const QUuid id = environment.id();
+    bool allDone = true;
+    for (const QString &name : { sshSecretName, databaseSecretName, localDatabaseSecretName })
+        allDone = deleteEnvironmentSecret(id, name) && allDone;
+    return allDone;
+}
+
 std::optional<QString> KeychainService::getGitHubToken() const
 {
     return getItem(gitHubTokenAccount);
@@ -145,14 +193,14 @@ bool KeychainService::storeEncryptionKey(const QByteArray &key) const
         .has_value();
 }
 
-std::optional<QString> KeychainService::getDeviceID() const
+std::optional<QString> KeychainService::getDeviceId() const
 {
-    return getItem(deviceIDAccount);
+    return getItem(deviceIdAccount);
 }
 
-bool KeychainService::setDeviceID(const QString &identifier) const
+bool KeychainService::setDeviceId(const QString &identifier) const
 {
-    return writeText(deviceIDAccount, identifier).has_value();
+    return writeText(deviceIdAccount, identifier).has_value();
 }
 
 QString resolveDeviceIdentifier(UserDefaults &defaults, const KeychainService &keychain)
@@ -160,13 +208,13 @@ QString resolveDeviceIdentifier(UserDefaults &defaults, const KeychainService &k
     if (const auto stored = defaults.string(deviceIdentifierKey); stored && !stored->isEmpty())
         return *stored;
     // An empty keychain value is still an identifier: only its absence makes a new one.
-    if (const auto kept = keychain.getDeviceID()) {
+    if (const auto kept = keychain.getDeviceId()) {
         defaults.setString(deviceIdentifierKey, *kept);
         return *kept;
     }
     const QString made = uuidText(QUuid::createUuid());
     defaults.setString(deviceIdentifierKey, made);
-    keychain.setDeviceID(made);
+    keychain.setDeviceId(made);
     return made;
 }
 

@@ -11,6 +11,7 @@
 
 namespace tessary {
 
+class ProjectEnvironment;
 class UserDefaults;
 
 // The one wrapper of every item the program keeps in the system's secret store: each environment's
@@ -31,7 +32,7 @@ public:
     static inline const QString gitHubTokenAccount = QStringLiteral("github_token");
     static inline const QString encryptionKeyAccount = QStringLiteral("secrets_encryption_key");
     static inline const QString encryptionKeyLabel = QStringLiteral("Tessary secrets encryption key");
-    static inline const QString deviceIDAccount = QStringLiteral("device_id");
+    static inline const QString deviceIdAccount = QStringLiteral("device_id");
 
     // The outcome of reading the sealing key: `unavailable` (locked, refused, unreachable or an unreadable
     // answer) is never to be taken for `notFound`.
@@ -66,6 +67,16 @@ public:
     bool deleteEnvironmentSecret(const QString &environmentId, const QString &name) const;
     bool deleteEnvironmentSecret(const QUuid &environmentId, const QString &name) const;
 
+    // An environment's three passwords, between the record's in-memory fields and the items
+    // "env_" + name + "_" + id ("ssh", "database", "localdb"). loadPasswords reads them once per object;
+    // fields whose item is missing keep their value.
+    void loadPasswords(ProjectEnvironment &environment) const;
+    // Stores each set password and removes the item of each absent or empty one. False when any of
+    // these failed (the failure is logged; an old password whose overwrite failed stays as it was).
+    bool savePasswords(const ProjectEnvironment &environment) const;
+    // Removes the three items; false when any removal failed.
+    bool deletePasswords(const ProjectEnvironment &environment) const;
+
     std::optional<QString> getGitHubToken() const;
     // Stores the token with blanks and line breaks trimmed from both ends.
     bool saveGitHubToken(const QString &token) const;
@@ -75,8 +86,8 @@ public:
     // Adds the key; false when the store refuses or a key is already there (a stored key is never replaced).
     bool storeEncryptionKey(const QByteArray &key) const;
 
-    std::optional<QString> getDeviceID() const;
-    bool setDeviceID(const QString &identifier) const;
+    std::optional<QString> getDeviceId() const;
+    bool setDeviceId(const QString &identifier) const;
 
     // The item's value as UTF-8 text; nothing when it is missing, unreadable or not valid UTF-8.
     std::optional<QString> getItem(const QString &account) const;

@@ -1,11 +1,11 @@
 #include "services/store/DatabaseBackupService.h"
 
 #include "core/FileProbe.h"
-#include "models/SqliteBackup.h"
+#include "core/Log.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserDefaults.h"
-#include "core/Log.h"
+#include "services/store/SqliteBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +72,7 @@ QString absolutePath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-const QStringList kCompanionSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm")};
+const QStringList kCompanionSuffixes = { QStringLiteral("-wal"), QStringLiteral("-shm") };
 
 // The copy's main file must not be listed while it is being written: a hidden, unique name.
 QString partialPath(const QString &folder, const QString &name)
@@ -85,7 +85,7 @@ QString partialPath(const QString &folder, const QString &name)
 void removePartials(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden);
+    const QStringList names = dir.entryList({ QStringLiteral(".*.partial") }, QDir::Files | QDir::Hidden);
     for (const QString &name : names)
         QFile::remove(dir.filePath(name));
 }
@@ -112,25 +112,26 @@ std::expected<void, QString> copyDatabase(const QString &source, const QString &
 QString DatabaseBackupError::message() const
 {
     switch (kind) {
-    case Kind::createFailed: return QStringLiteral("Could not create backup");
-    case Kind::restoreFailed: return QStringLiteral("Could not restore from backup");
-    case Kind::deleteFailed: return QStringLiteral("Could not delete backup");
+    case Kind::createFailed:
+        return QStringLiteral("Could not create backup");
+    case Kind::restoreFailed:
+        return QStringLiteral("Could not restore from backup");
+    case Kind::deleteFailed:
+        return QStringLiteral("Could not delete backup");
     }
     return {};
 }
 
 DatabaseBackupService::DatabaseBackupService()
     : DatabaseBackupService(Options {})
-{
-}
+{ }
 
 DatabaseBackupService::DatabaseBackupService(const Options &options)
     : m_defaults(options.defaults ? options.defaults : &UserDefaults::standard())
     , m_instanceLock(options.instanceLock ? options.instanceLock : &InstanceLock::shared())
     , m_now(options.now)
     , m_storeURL(AppPaths::dataPath(storeFileName()))
-{
-}
+{ }
 
 DatabaseBackupService &DatabaseBackupService::shared()
 {
@@ -211,11 +212,11 @@ QString DatabaseBackupService::resolveStoreURL()
     // A restore staged while the store still lived at the older place goes in before the move.
     applyStagedRestore(oldLocation);
 
-    for (const QString &suffix : QStringList {QString()} + kCompanionSuffixes) {
+    for (const QString &suffix : QStringList { QString() } + kCompanionSuffixes) {
         if (!pathExists(oldLocation + suffix))
             continue;
         if (!QFile::copy(oldLocation + suffix, newLocation + suffix)) {
-            for (const QString &partSuffix : QStringList {QString()} + kCompanionSuffixes)
+            for (const QString &partSuffix : QStringList { QString() } + kCompanionSuffixes)
                 QFile::remove(newLocation + partSuffix);
             m_storeURL = oldLocation;
             return oldLocation;
@@ -261,7 +262,7 @@ void DatabaseBackupService::applyStagedRestore(const QString &storePath)
         for (const QString &suffix : std::as_const(moved))
             (void)renameReplacing(aside + suffix, storePath + suffix);
     };
-    for (const QString &suffix : QStringList {QString()} + kCompanionSuffixes) {
+    for (const QString &suffix : QStringList { QString() } + kCompanionSuffixes) {
         if (!QFileInfo::exists(storePath + suffix))
             continue;
         if (auto result = renameNoReplace(storePath + suffix, aside + suffix); !result) {
@@ -276,7 +277,8 @@ void DatabaseBackupService::applyStagedRestore(const QString &storePath)
         logLine(QStringLiteral("Failed to restore backup: ") + result.error(), ActivityType::error);
         return;
     }
-    logLine(QStringLiteral("Restored database put in place; the replaced store was kept as ") + QFileInfo(aside).fileName(),
+    logLine(
+        QStringLiteral("Restored database put in place; the replaced store was kept as ") + QFileInfo(aside).fileName(),
         ActivityType::success);
 }
 
@@ -297,7 +299,7 @@ QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::
     if (!pathExists(source)) {
         const QString detail = QStringLiteral("No database to backup");
         logLine(detail, ActivityType::warning);
-        co_return std::unexpected(DatabaseBackupError {DatabaseBackupError::Kind::createFailed, detail});
+        co_return std::unexpected(DatabaseBackupError { DatabaseBackupError::Kind::createFailed, detail });
     }
 
     const QDateTime time = now();
@@ -306,13 +308,13 @@ QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::
     if (QFileInfo::exists(joinPath(folder, name))) {
         copied = std::unexpected(errnoText(EEXIST));
     } else {
-        QFuture<std::expected<void, QString>> work
-            = QtConcurrent::run([source, target = joinPath(folder, name)] { return copyDatabase(source, target, Overwrite::never); });
+        QFuture<std::expected<void, QString>> work = QtConcurrent::run(
+            [source, target = joinPath(folder, name)] { return copyDatabase(source, target, Overwrite::never); });
         copied = co_await work;
     }
     if (!copied) {
         logLine(QStringLiteral("Failed to create backup: ") + copied.error(), ActivityType::error);
-        co_return std::unexpected(DatabaseBackupError {DatabaseBackupError::Kind::createFailed, copied.error()});
+        co_return std::unexpected(DatabaseBackupError { DatabaseBackupError::Kind::createFailed, copied.error() });
     }
 
     m_defaults->setDate(lastBackupDateKey(), time);
@@ -346,10 +348,10 @@ QList<BackupInfo> DatabaseBackupService::listBackups() const
             date = entry.lastModified();
         if (!date.isValid())
             continue;
-        backups.append({QUuid::createUuid(), entry.absoluteFilePath(), date, entry.size(), name});
+        backups.append({ QUuid::createUuid(), entry.absoluteFilePath(), date, entry.size(), name });
     }
-    std::stable_sort(backups.begin(), backups.end(),
-        [](const BackupInfo &a, const BackupInfo &b) { return a.date > b.date; });
+    std::stable_sort(
+        backups.begin(), backups.end(), [](const BackupInfo &a, const BackupInfo &b) { return a.date > b.date; });
     return backups;
 }
 
@@ -382,12 +384,13 @@ QCoro::Task<std::expected<void, DatabaseBackupError>> DatabaseBackupService::res
 
     const QString source = backup.url;
     const QString staged = stagedRestorePath(m_storeURL);
-    QFuture<std::expected<void, QString>> work = QtConcurrent::run([source, staged] { return copyDatabase(source, staged, Overwrite::replace); });
+    QFuture<std::expected<void, QString>> work
+        = QtConcurrent::run([source, staged] { return copyDatabase(source, staged, Overwrite::replace); });
     const std::expected<void, QString> result = co_await work;
     if (!result) {
         // Nothing of the live store was touched, so there is nothing to put back.
         logLine(QStringLiteral("Failed to restore backup: ") + result.error(), ActivityType::error);
-        co_return std::unexpected(DatabaseBackupError {DatabaseBackupError::Kind::restoreFailed, result.error()});
+        co_return std::unexpected(DatabaseBackupError { DatabaseBackupError::Kind::restoreFailed, result.error() });
     }
     logLine(QStringLiteral("Database restored from backup: ") + backup.fileName, ActivityType::success);
     co_return std::expected<void, DatabaseBackupError> {};
@@ -399,7 +402,7 @@ std::expected<void, DatabaseBackupError> DatabaseBackupService::deleteBackup(con
     if (!file.remove()) {
         const QString detail = file.errorString();
         logLine(QStringLiteral("Failed to delete backup: ") + detail, ActivityType::error);
-        return std::unexpected(DatabaseBackupError {DatabaseBackupError::Kind::deleteFailed, detail});
+        return std::unexpected(DatabaseBackupError { DatabaseBackupError::Kind::deleteFailed, detail });
     }
     const QFileInfo info(backup.url);
     const QString base = joinPath(info.absolutePath(), info.completeBaseName());

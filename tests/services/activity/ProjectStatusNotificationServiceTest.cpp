@@ -33,7 +33,7 @@ class ProjectStatusNotificationServiceTest : public testing::Test
 protected:
     ProjectStatusNotificationServiceTest()
     {
-        service.setRunStateStore(&runStates);
+        service.setRunStateSource(&runStates);
         service.setHealthCheckService(&health);
         service.setMissingFolders([this] { return missing; });
     }
@@ -255,15 +255,15 @@ TEST_F(ProjectStatusNotificationServiceTest, AProjectSeenInAnyStateButFailedLeav
     Project &recovered = addProject(QStringLiteral("recovered"));
     runStates.setState(State::failed, failing.id());
     runStates.setStates({ { failing.id(), State::failed }, { recovered.id(), State::running } });
-    service.setAcknowledgedFailedProjectIDs({ failing.id(), recovered.id() });
+    service.setAcknowledgedFailedProjectIds({ failing.id(), recovered.id() });
     service.update(all());
-    EXPECT_EQ(service.acknowledgedFailedProjectIDs(), QSet<QUuid> { failing.id() });
+    EXPECT_EQ(service.acknowledgedFailedProjectIds(), QSet<QUuid> { failing.id() });
 }
 
 TEST_F(ProjectStatusNotificationServiceTest, WithoutSourcesFoldersAndHealthAreNotLookedAt)
 {
     ProjectStatusNotificationService bare { defaults };
-    bare.setRunStateStore(&runStates);
+    bare.setRunStateSource(&runStates);
     Project &project = addProject(QStringLiteral("p"));
     missing = { project.id() };
     bare.update(all());

@@ -2,6 +2,7 @@
 
 #include "services/shell/PermissionsService.h"
 #include "models/ProjectEnvironment.h"
+#include "services/environments/SecretAccess.h"
 
 #include "TestSupport.h"
 
@@ -206,7 +207,7 @@ TEST(EnvFileTest, AStoredLocalEnvironmentSyncsItsChange)
     EXPECT_EQ(syncLocalEnvFile(previous, current, staging, project.path()), wrote(false));
 
     ProjectEnvironment local(QStringLiteral("local"), QStringLiteral("Local"), 0);
-    ASSERT_TRUE(local.setSecrets(current));
+    ASSERT_TRUE(SecretAccess::shared().setSecrets(local, current));
     EXPECT_EQ(syncLocalEnvFile(previous, current, local, project.path()), wrote(true));
     EXPECT_EQ(readAll(path), QByteArray("APP_NAME=Demo\nDB_PASSWORD='new pass'\n"));
 }

@@ -1,8 +1,16 @@
 #include "services/environments/SecretAccess.h"
-#include "services/secrets/KeychainService.h"
+#include "core/UuidText.h"
+#include "models/ModelContext.h"
+#include "models/ProjectEnvironment.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "platform/secrets/SecretServiceStore.h"
 #include "services/environments/SecretsCrypto.h"
+#include "services/secrets/KeychainService.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +36,27 @@ struct KeychainFixture : testing::Test
         return item ? item->value : QByteArray();
     }
 };
+
+struct EnvironmentSecretsTest : KeychainFixture
+{
+    ProjectEnvironment environment { QStringLiteral("production"), QStringLiteral("Production"), 2 };
+};
+
+// The same two entries (identities included) on every call.
+QList<Secret> sampleSecrets()
+{
+    static const QList<Secret> secrets = [] {
+        Secret key;
+        key.name = QStringLiteral("APP_KEY");
+        key.value = QStringLiteral("base64:s3cr3t-value");
+        Secret debug;
+        debug.name = QStringLiteral("APP_DEBUG");
+        debug.value = QStringLiteral("false");
+        debug.isVisible = true;
+        return QList<Secret> { key, debug };
+    }();
+    return secrets;
+}
 
 } // namespace
 
@@ -241,4 +270,120 @@ TEST(SecretAccessRealKeyring, TheKeyIsCreatedOnceAndReusedByLaterRuns)
     EXPECT_EQ(secondRun.openSealed(sealed), std::optional<QByteArray>(json));
 
     EXPECT_TRUE(keychain.deleteItem(KeychainService::encryptionKeyAccount));
+}
+
+// ---- An environment's stored variables ---------------------------------------------------------------
+
+TEST_F(EnvironmentSecretsTest, VariablesAreSealedAndRoundTrip)
+{
+    SecretAccess access(keychain, SecretAccess::KeySource::ephemeral);
+    EXPECT_TRUE(access.secrets(environment).isEmpty());
+    ASSERT_TRUE(access.setSecrets(environment, sampleSecrets()).has_value());
+    ASSERT_TRUE(environment.secretsData().has_value());
+    EXPECT_TRUE(SecretAccess::isSealed(*environment.secretsData()));
+    EXPECT_FALSE(environment.secretsData()->contains("s3cr3t"));
+    EXPECT_EQ(access.secrets(environment), sampleSecrets());
+    EXPECT_FALSE(access.secretsAreLocked(environment));
+}
+
+TEST_F(EnvironmentSecretsTest, PlainVariablesOfOlderVersionsStillReadEntryByEntry)
+{
+    QTemporaryDir folder;
+    auto *stored = new ProjectEnvironment(QStringLiteral("local"), QStringLiteral("Local"), 0);
+    const QUuid id = stored->id();
+    {
+        auto context = ModelContext::open(folder.path());
+        ASSERT_TRUE(context.has_value());
+        (*context)->insert(stored);
+        ASSERT_TRUE((*context)->save().has_value());
+        // Written before sealing existed: plain JSON, here with one damaged entry.
+        QByteArray plain = Secret::encodeList(sampleSecrets());
+        plain.insert(1, "{\"name\":\"BROKEN\"},");
+        QSqlQuery update((*context)->database());
+        update.prepare(QStringLiteral("UPDATE project_environments SET secretsData = ? WHERE id = ?"));
+        update.bindValue(0, plain);
+        update.bindValue(1, uuidText(id));
+        ASSERT_TRUE(update.exec());
+    }
+    auto context = ModelContext::open(folder.path());
+    ASSERT_TRUE(context.has_value());
+    ProjectEnvironment *read = (*context)->find<ProjectEnvironment>(id);
+    ASSERT_NE(read, nullptr);
+    SecretAccess access(keychain, SecretAccess::KeySource::ephemeral);
+    EXPECT_FALSE(access.secretsAreLocked(*read));
+    EXPECT_EQ(access.secrets(*read), sampleSecrets());
+}
+
+TEST_F(EnvironmentSecretsTest, LockedVariablesAreNeverOverwritten)
+{
+    SecretAccess sealing(keychain, SecretAccess::KeySource::ephemeral);
+    ASSERT_TRUE(sealing.setSecrets(environment, sampleSecrets()).has_value());
+    const QByteArray stored = *environment.secretsData();
+
+    // Another key (as after the keyring was replaced): the data cannot be opened now.
+    SecretAccess other(keychain, SecretAccess::KeySource::ephemeral);
+    EXPECT_TRUE(other.secretsAreLocked(environment));
+    EXPECT_TRUE(other.secrets(environment).isEmpty());
+    auto refused = other.setSecrets(environment, {});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_FALSE(refused.error().message().isEmpty());
+    EXPECT_EQ(*environment.secretsData(), stored);
+}
+
+TEST_F(EnvironmentSecretsTest, WithoutAKeyTheWriteIsRefusedAndNothingIsStoredInTheClear)
+{
+    SecretAccess noKey(keychain, SecretAccess::KeySource::keychain); // the keyring holds no key
+    auto refused = noKey.setSecrets(environment, sampleSecrets());
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, SecretError::Kind::keyMissing);
+    EXPECT_EQ(environment.secretsData(), std::nullopt);
+}
+
+// The real keyring of the test session and a real store file: the passwords and the variables' values
+// are nowhere in the file's bytes.
+TEST(EnvironmentSecretsInStoreTest, PasswordsLiveInTheKeyringAndNeverInTheStoreFile)
+{
+    QTemporaryDir folder;
+    auto context = ModelContext::open(folder.path());
+    ASSERT_TRUE(context.has_value());
+    auto *project = new Project(QStringLiteral("Vault"), QStringLiteral("/srv/vault"), ProjectType::laravel);
+    auto *environment = new ProjectEnvironment(QStringLiteral("production"), QStringLiteral("Production"), 2);
+    environment->setProject(project);
+    environment->setSshHost(QStringLiteral("vault.example.com"));
+    environment->setSshPassword(QStringLiteral("ssh-Zq81-unique"));
+    environment->setRemoteDbPassword(QStringLiteral("db-Zq82-unique"));
+    environment->setLocalDbPassword(QStringLiteral("local-Zq83-unique"));
+    const KeychainService &keychain = KeychainService::shared();
+    ASSERT_TRUE(keychain.savePasswords(*environment));
+    ASSERT_TRUE(SecretAccess::shared().setSecrets(*environment, sampleSecrets()).has_value());
+    (*context)->insert(environment);
+    ASSERT_TRUE((*context)->save().has_value());
+    const QUuid id = environment->id();
+    context->reset();
+
+    QByteArray bytes;
+    QDirIterator files(folder.path(), QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes += file.readAll();
+    }
+    ASSERT_TRUE(bytes.contains("vault.example.com")) << "the file holds the environment";
+    for (const char *secret : { "ssh-Zq81-unique", "db-Zq82-unique", "local-Zq83-unique", "s3cr3t-value" })
+        EXPECT_FALSE(bytes.contains(secret)) << secret;
+
+    EXPECT_EQ(keychain.getEnvironmentSecret(id, QStringLiteral("ssh")), QStringLiteral("ssh-Zq81-unique"));
+    EXPECT_EQ(keychain.getEnvironmentSecret(id, QStringLiteral("database")), QStringLiteral("db-Zq82-unique"));
+
+    auto reopened = ModelContext::open(folder.path());
+    ASSERT_TRUE(reopened.has_value());
+    ProjectEnvironment *read = (*reopened)->find<ProjectEnvironment>(id);
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->passwordsLoaded());
+    EXPECT_EQ(read->sshPassword(), std::nullopt);
+    keychain.loadPasswords(*read);
+    EXPECT_EQ(read->localDbPassword(), QStringLiteral("local-Zq83-unique"));
+    EXPECT_EQ(SecretAccess::shared().secrets(*read), sampleSecrets());
+    EXPECT_TRUE(keychain.deletePasswords(*read));
+    EXPECT_EQ(keychain.getEnvironmentSecret(id, QStringLiteral("ssh")), std::nullopt);
 }

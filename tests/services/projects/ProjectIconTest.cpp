@@ -1,7 +1,7 @@
+#include "services/projects/ProjectIcon.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
-#include "services/projects/ProjectIcon.h"
 #include "models/Stack.h"
 
 #include "DetectionFixtures.h"
@@ -40,7 +40,8 @@ TEST(ProjectIcon, TypeIconsAndFrameworkDetection)
 
     // Only the exact package name in quotes counts.
     Folder addon;
-    addon.add("composer.json", R"({"require":{"statamic/cms-addon":"^1"}, "description":"uses statamic/cms for content"})");
+    addon.add(
+        "composer.json", R"({"require":{"statamic/cms-addon":"^1"}, "description":"uses statamic/cms for content"})");
     EXPECT_EQ(iconOf(ProjectType::laravel, addon.path()), QStringLiteral("icon-laravel"));
 
     // WordPress never looks at the folder; a static site is not Statamic and Laravel is not Astro.
@@ -115,23 +116,24 @@ TEST(ProjectIcon, StatamicOutcomesAreRememberedButAstroIsCheckedUntilFound)
 
 TEST(ProjectIcon, UrlPathAndQuery)
 {
-    const struct {
+    const struct
+    {
         const char *url;
         const char *expected;
     } cases[] = {
-        {"https://shop.test", ""},
-        {"https://shop.test/", ""},
-        {"shop.test/admin?tab=2", "/admin?tab=2"},
-        {"http://shop.test/docs/intro#install", "/docs/intro"},
-        {"  \thttp://shop.test:8080/a/b?x=1&y=%20z  ", "/a/b?x=1&y=%20z"},
-        {"http://shop.test/path?", "/path"},
-        {"http://user:pw@shop.test/in", "/in"},
-        {"http://shop.test/caf%C3%A9", "/caf%C3%A9"},
-        {"", ""},
-        {" \t ", ""},
-        {"http://shop.test/a b", ""},      // does not parse
-        {"http://shop.test/a\n", ""},      // line breaks are not trimmed
-        {"localhost:3000/app", "/app"},
+        { "https://shop.test", "" },
+        { "https://shop.test/", "" },
+        { "shop.test/admin?tab=2", "/admin?tab=2" },
+        { "http://shop.test/docs/intro#install", "/docs/intro" },
+        { "  \thttp://shop.test:8080/a/b?x=1&y=%20z  ", "/a/b?x=1&y=%20z" },
+        { "http://shop.test/path?", "/path" },
+        { "http://user:pw@shop.test/in", "/in" },
+        { "http://shop.test/caf%C3%A9", "/caf%C3%A9" },
+        { "", "" },
+        { " \t ", "" },
+        { "http://shop.test/a b", "" }, // does not parse
+        { "http://shop.test/a\n", "" }, // line breaks are not trimmed
+        { "localhost:3000/app", "/app" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(urlPathAndQuery(QString::fromUtf8(c.url)), QString::fromUtf8(c.expected)) << c.url;
@@ -167,9 +169,9 @@ TEST(ProjectIcon, LocalUrlPathComesFromTheLocalEnvironment)
     addEnvironment(noUrl, "local", nullptr, 0);
     ASSERT_TRUE(context.save().has_value());
 
-    EXPECT_EQ(localURLPathAndQuery(*plain), QString());
-    EXPECT_EQ(localURLPathAndQuery(*withLocal), QStringLiteral("/admin?tab=2"));
+    EXPECT_EQ(localUrlPathAndQuery(*plain), QString());
+    EXPECT_EQ(localUrlPathAndQuery(*withLocal), QStringLiteral("/admin?tab=2"));
     // "Local" is not "local": the first environment in the store's order is taken.
-    EXPECT_EQ(localURLPathAndQuery(*capital), QStringLiteral("/stage?x=1"));
-    EXPECT_EQ(localURLPathAndQuery(*noUrl), QString());
+    EXPECT_EQ(localUrlPathAndQuery(*capital), QStringLiteral("/stage?x=1"));
+    EXPECT_EQ(localUrlPathAndQuery(*noUrl), QString());
 }

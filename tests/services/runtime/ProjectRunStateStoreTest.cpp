@@ -1,4 +1,5 @@
 #include "services/runtime/ProjectRunStateStore.h"
+#include "models/Project.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/ProjectStatusNotificationService.h"
 
@@ -65,20 +66,20 @@ TEST_F(ProjectRunStateStoreTest, TheSameStateStillDropsTheMessage)
 
 TEST_F(ProjectRunStateStoreTest, EveryChangeToAStateButFailedClearsTheFailureAcknowledgement)
 {
-    QSignalSpy acknowledgements(&notifications, &ProjectStatusNotificationService::acknowledgedFailedProjectIDsChanged);
-    notifications.setAcknowledgedFailedProjectIDs({ project });
+    QSignalSpy acknowledgements(&notifications, &ProjectStatusNotificationService::acknowledgedFailedProjectIdsChanged);
+    notifications.setAcknowledgedFailedProjectIds({ project });
     acknowledgements.clear();
 
     store.setState(State::failed, project);
-    EXPECT_TRUE(notifications.acknowledgedFailedProjectIDs().contains(project));
+    EXPECT_TRUE(notifications.acknowledgedFailedProjectIds().contains(project));
     store.setState(State::running, project);
-    EXPECT_FALSE(notifications.acknowledgedFailedProjectIDs().contains(project));
+    EXPECT_FALSE(notifications.acknowledgedFailedProjectIds().contains(project));
     EXPECT_EQ(acknowledgements.count(), 1);
 
     // Unchanged state: the service is not asked again.
-    notifications.setAcknowledgedFailedProjectIDs({ project });
+    notifications.setAcknowledgedFailedProjectIds({ project });
     store.setState(State::running, project);
-    EXPECT_TRUE(notifications.acknowledgedFailedProjectIDs().contains(project));
+    EXPECT_TRUE(notifications.acknowledgedFailedProjectIds().contains(project));
 }
 
 TEST_F(ProjectRunStateStoreTest, ReachabilityFalseIsAnAnswer)
@@ -112,4 +113,15 @@ TEST_F(ProjectRunStateStoreTest, ReplacingAMapAnnouncesOnlyADifference)
     EXPECT_EQ(reachabilityChanged.count(), 0);
     store.setServedReachabilityMap({ { project, false } });
     EXPECT_EQ(store.reachability(project), std::optional<bool>(false));
+}
+
+// The shared notifications know the runtime only as a run-state source: the shared store installs itself.
+TEST(ProjectRunStateStoreSharedTest, TheSharedStoreIsTheSharedNotificationsSource)
+{
+    Project project(QStringLiteral("p"), QString(), ProjectType::laravel);
+    ProjectRunStateStore::shared().setState(State::running, project.id());
+    ProjectStatusNotificationService::shared().update({ &project });
+    const auto &seen = ProjectStatusNotificationService::shared().lastRunState();
+    ASSERT_TRUE(seen.contains(project.id()));
+    EXPECT_EQ(seen.value(project.id()), State::running);
 }

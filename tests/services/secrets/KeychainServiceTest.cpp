@@ -1,4 +1,6 @@
 #include "services/secrets/KeychainService.h"
+#include "core/UuidText.h"
+#include "models/ProjectEnvironment.h"
 #include "platform/UserDefaults.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "platform/secrets/SecretServiceStore.h"
@@ -52,6 +54,16 @@ struct InMemoryKeychain : testing::Test
     KeychainService keychain { store };
 };
 
+struct EnvironmentPasswordsTest : InMemoryKeychain
+{
+    ProjectEnvironment environment { QStringLiteral("production"), QStringLiteral("Production"), 2 };
+
+    std::optional<QString> item(const QString &name) const
+    {
+        return keychain.getEnvironmentSecret(environment.id(), name);
+    }
+};
+
 struct RealKeychain : testing::Test
 {
     QString service = privateService();
@@ -77,7 +89,7 @@ TEST_F(InMemoryKeychain, AccountsAreNamedExactly)
     EXPECT_TRUE(
         keychain.setEnvironmentSecret(QStringLiteral("local"), environment, KeychainService::localDatabaseSecretName));
     EXPECT_TRUE(keychain.saveGitHubToken(QStringLiteral("tok")));
-    EXPECT_TRUE(keychain.setDeviceID(QStringLiteral("D")));
+    EXPECT_TRUE(keychain.setDeviceId(QStringLiteral("D")));
     EXPECT_TRUE(keychain.storeEncryptionKey(QByteArray(32, 'k')));
 
     const QString service = QStringLiteral("com.veldmark.Tessary");
@@ -127,7 +139,7 @@ TEST_F(InMemoryKeychain, DeviceIdentifierComesFromTheSettingThenTheKeyringThenIs
     EXPECT_EQ(made.size(), 36);
     EXPECT_EQ(made, made.toUpper());
     EXPECT_EQ(defaults.string(QStringLiteral("deviceIdentifier")), std::optional<QString>(made));
-    EXPECT_EQ(keychain.getDeviceID(), std::optional<QString>(made));
+    EXPECT_EQ(keychain.getDeviceId(), std::optional<QString>(made));
     // A later run answers from the setting without asking the keyring.
     const int calls = store->callCount();
     EXPECT_EQ(resolveDeviceIdentifier(defaults, keychain), made);
@@ -142,7 +154,7 @@ TEST_F(InMemoryKeychain, DeviceIdentifierComesFromTheSettingThenTheKeyringThenIs
     defaults.setString(QStringLiteral("deviceIdentifier"), QString());
     EXPECT_EQ(resolveDeviceIdentifier(defaults, keychain), made);
     defaults.remove(QStringLiteral("deviceIdentifier"));
-    keychain.setDeviceID(QString());
+    keychain.setDeviceId(QString());
     EXPECT_EQ(resolveDeviceIdentifier(defaults, keychain), QString());
 
     // Neither copy readable: a new identifier all the same.
@@ -224,7 +236,7 @@ TEST_F(RealKeychain, DeviceIdentifierIsStableAcrossRuns)
     UserDefaults resetRun(dir.filePath(QStringLiteral("reset.json")));
     EXPECT_EQ(resolveDeviceIdentifier(resetRun, keychain), identifier);
     EXPECT_EQ(resetRun.string(QStringLiteral("deviceIdentifier")), std::optional<QString>(identifier));
-    EXPECT_TRUE(keychain.deleteItem(KeychainService::deviceIDAccount));
+    EXPECT_TRUE(keychain.deleteItem(KeychainService::deviceIdAccount));
 }
 
 TEST(RealKeychainShared, DeviceIdentifierIsDeterminedOncePerProcess)
@@ -233,4 +245,51 @@ TEST(RealKeychainShared, DeviceIdentifierIsDeterminedOncePerProcess)
     EXPECT_EQ(identifier.size(), 36);
     EXPECT_EQ(deviceIdentifier(), identifier);
     EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("deviceIdentifier")), std::optional<QString>(identifier));
+}
+
+// ---- An environment's passwords ---------------------------------------------------------------------
+
+TEST_F(EnvironmentPasswordsTest, PasswordsAreSavedLoadedOnceAndClearedByEmptyValues)
+{
+    environment.setSshPassword(QStringLiteral("ssh-pw"));
+    environment.setRemoteDbPassword(QStringLiteral("db-pw"));
+    environment.setLocalDbPassword(QString());
+    EXPECT_TRUE(keychain.savePasswords(environment));
+    EXPECT_EQ(item(QStringLiteral("ssh")), QStringLiteral("ssh-pw"));
+    EXPECT_EQ(item(QStringLiteral("database")), QStringLiteral("db-pw"));
+    EXPECT_EQ(item(QStringLiteral("localdb")), std::nullopt) << "an empty password removes the item";
+    EXPECT_TRUE(store->item(keychain.service(), QStringLiteral("env_ssh_") + uuidText(environment.id())).has_value());
+
+    // Only the "database" item left: loading fills that field and keeps the others.
+    environment.setSshPassword(std::nullopt);
+    ASSERT_TRUE(keychain.savePasswords(environment));
+    ProjectEnvironment &same = environment;
+    same.setSshPassword(QStringLiteral("kept"));
+    same.setRemoteDbPassword(std::nullopt);
+    keychain.loadPasswords(same);
+    EXPECT_TRUE(same.passwordsLoaded());
+    EXPECT_EQ(same.sshPassword(), QStringLiteral("kept"));
+    EXPECT_EQ(same.remoteDbPassword(), QStringLiteral("db-pw"));
+    EXPECT_EQ(same.localDbPassword(), QString());
+
+    ASSERT_TRUE(keychain.setEnvironmentSecret(
+        QStringLiteral("changed elsewhere"), environment.id(), QStringLiteral("database")));
+    const int calls = store->callCount();
+    keychain.loadPasswords(same);
+    EXPECT_EQ(store->callCount(), calls) << "a second load reads nothing";
+    EXPECT_EQ(same.remoteDbPassword(), QStringLiteral("db-pw"));
+
+    EXPECT_TRUE(keychain.deletePasswords(environment));
+    EXPECT_EQ(store->itemCount(), 0);
+}
+
+TEST_F(EnvironmentPasswordsTest, AFailedPasswordWriteIsReportedAndKeepsTheOldPassword)
+{
+    environment.setSshPassword(QStringLiteral("old"));
+    ASSERT_TRUE(keychain.savePasswords(environment));
+    store->setUnavailable(QStringLiteral("locked"));
+    environment.setSshPassword(QStringLiteral("new"));
+    EXPECT_FALSE(keychain.savePasswords(environment));
+    store->setUnavailable(std::nullopt);
+    EXPECT_EQ(item(QStringLiteral("ssh")), QStringLiteral("old"));
 }

@@ -1,7 +1,7 @@
-#include "models/ProjectKindDetection.h"
+#include "services/projects/ProjectKindDetection.h"
 
 #include "core/FileProbe.h"
-#include "models/WordPressLayout.h"
+#include "services/projects/WordPressDetection.h"
 
 namespace tessary {
 

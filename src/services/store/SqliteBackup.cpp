@@ -1,4 +1,4 @@
-#include "models/SqliteBackup.h"
+#include "services/store/SqliteBackup.h"
 
 #include <QFile>
 
@@ -9,7 +9,8 @@ namespace tessary {
 
 namespace {
 
-struct ConnectionCloser {
+struct ConnectionCloser
+{
     void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
