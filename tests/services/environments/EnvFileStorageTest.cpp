@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,30 @@ void killHere(internal::EnvFileWriteStage stage)
 
 } // namespace
 
+// What `git add .` would take from a Laravel project whose .gitignore is the framework's own: it covers
+// .env, .env.backup and .env.production, and no other name beginning with .env.
+QStringList untrackedInLaravelProject(const QString &project)
+{
+    QProcess git;
+    git.setWorkingDirectory(project);
+    git.start("git", { "status", "--porcelain", "--untracked-files=all" });
+    EXPECT_TRUE(git.waitForFinished(30000)) << "git is missing";
+    EXPECT_EQ(git.exitCode(), 0) << git.readAllStandardError().toStdString();
+    return QString::fromUtf8(git.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+void makeLaravelRepository(const QString &project)
+{
+    test::writeFile(project + "/.gitignore",
+        "/.phpunit.cache\n/node_modules\n/public/build\n/public/hot\n/public/storage\n/storage/*.key\n/vendor\n"
+        ".env\n.env.backup\n.env.production\n.phpunit.result.cache\nHomestead.json\nHomestead.yaml\nauth.json\n"
+        "npm-debug.log\nyarn-error.log\n/.fleet\n/.idea\n/.vscode\n");
+    QProcess git;
+    git.setWorkingDirectory(project);
+    git.start("git", { "init", "-q" });
+    ASSERT_TRUE(git.waitForFinished(30000) && git.exitCode() == 0) << git.readAllStandardError().toStdString();
+}
+
 TEST(EnvFileStorage, AKilledRewriteLeavesTheOldFileAndNoNameWithTheNewText)
 {
     struct Case
@@ -218,7 +243,11 @@ TEST(EnvFileStorage, AKilledRewriteLeavesTheOldFileAndNoNameWithTheNewText)
     };
     for (const Case &c : cases) {
         QTemporaryDir project;
+        makeLaravelRepository(project.path());
         const QString path = test::writeFile(project.filePath(".env"), "DB_PASSWORD=old\n");
+        const QStringList untracked = untrackedInLaravelProject(project.path());
+        ASSERT_EQ(untracked, QStringList { "?? .gitignore" });
+
         killAt = c.stage;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -232,20 +261,20 @@ TEST(EnvFileStorage, AKilledRewriteLeavesTheOldFileAndNoNameWithTheNewText)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << ": status " << status;
 
         EXPECT_EQ(readAll(path), "DB_PASSWORD=old\n") << c.what;
-        const QStringList left = namesIn(project.path());
+        const QStringList left = untrackedInLaravelProject(project.path());
         if (c.leavesATemporary) {
             // Only for the moment of a rename, or where the file system has no unnamed files: named with the
             // writer's process id, no more readable than the .env itself, and gone with the next rewrite.
             ASSERT_EQ(left.size(), 2) << c.what << ": " << left.join(' ').toStdString();
-            EXPECT_TRUE(left.at(1).startsWith(QStringLiteral(".env.tessary-%1-").arg(child)))
-                << left.at(1).toStdString();
-            EXPECT_EQ(QFile::permissions(project.filePath(left.at(1))), QFile::permissions(path));
+            const QString name = left.at(0).mid(3);
+            EXPECT_TRUE(name.startsWith(QStringLiteral(".env.tessary-%1-").arg(child))) << name.toStdString();
+            EXPECT_EQ(QFile::permissions(project.filePath(name)), QFile::permissions(path));
         } else {
-            EXPECT_EQ(left, QStringList { ".env" }) << c.what;
+            EXPECT_EQ(left, untracked) << c.what;
         }
 
         EXPECT_EQ(refusal(syncEnvFile(before, after, project.path())), "<wrote 1>") << c.what;
-        EXPECT_EQ(namesIn(project.path()), QStringList { ".env" }) << c.what;
+        EXPECT_EQ(untrackedInLaravelProject(project.path()), untracked) << c.what;
         EXPECT_EQ(readAll(path), "DB_PASSWORD=\"new secret\"\n") << c.what;
     }
 }
