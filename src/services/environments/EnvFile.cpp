@@ -1,14 +1,15 @@
 #include "services/environments/EnvFile.h"
 
-#include "services/shell/PermissionsService.h"
 #include "models/ProjectEnvironment.h"
 #include "services/environments/SecretAccess.h"
+#include "services/environments/EnvFileStorage.h"
+#include "services/shell/PermissionsService.h"
 
-#include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
-#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace tessary {
 
@@ -42,6 +43,201 @@ QHash<QString, QString> valueMap(const QList<Secret> &secrets)
     return map;
 }
 
+// What a change of a variable list does to a .env: keys that go, and new values in the order of the
+// current list.
+struct EnvChanges
+{
+    QSet<QString> removed;
+    QList<QPair<QString, QString>> changed;
+
+    bool isEmpty() const { return removed.isEmpty() && changed.isEmpty(); }
+};
+
+EnvChanges envChanges(const QList<Secret> &previous, const QList<Secret> &current)
+{
+    const QHash<QString, QString> before = valueMap(previous);
+    const QHash<QString, QString> after = valueMap(current);
+    EnvChanges changes;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!after.contains(it.key()))
+            changes.removed.insert(it.key());
+    QSet<QString> listed;
+    for (const Secret &secret : current) {
+        const QString &value = after[secret.name];
+        const auto old = before.constFind(secret.name);
+        if ((old == before.cend() || *old != value) && !listed.contains(secret.name)) {
+            listed.insert(secret.name);
+            changes.changed.append({ secret.name, value });
+        }
+    }
+    return changes;
+}
+
+// One line as phpdotenv cuts the text: at "\r\n", "\n" or a lone "\r".
+struct PhpLine
+{
+    qsizetype begin = 0;
+    qsizetype length = 0; // without the line break
+    qsizetype breakLength = 0; // 0 for a last line without one
+};
+
+QList<PhpLine> phpLines(const QString &text)
+{
+    QList<PhpLine> lines;
+    qsizetype begin = 0;
+    while (begin < text.size()) {
+        qsizetype end = begin;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
+        qsizetype breakLength = 0;
+        if (end < text.size())
+            breakLength
+                = text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n')
+                ? 2
+                : 1;
+        lines.append({ begin, end - begin, breakLength });
+        begin = end + breakLength;
+    }
+    return lines;
+}
+
+// phpdotenv's own test for the line that ends a multi-line value, kept as it is so that a line counts as
+// part of a value exactly when PHP takes it so: after dropping doubled backslashes, the double quotes that
+// follow a character other than a backslash; more than one on the opening line, any on a later one.
+bool endsQuotedValue(QStringView line, bool isOpeningLine)
+{
+    if (line == u"\"")
+        return true;
+    QString rest = line.toString();
+    rest.replace(QLatin1String("\\\\"), QString());
+    qsizetype quotes = 0;
+    for (qsizetype i = 1; i < rest.size(); ++i)
+        if (rest.at(i) == QLatin1Char('"') && rest.at(i - 1) != QLatin1Char('\\'))
+            ++quotes;
+    return isOpeningLine ? quotes > 1 : quotes >= 1;
+}
+
+bool opensQuotedValue(QStringView line)
+{
+    return line.contains(u"=\"") && !endsQuotedValue(line, true);
+}
+
+// One entry of the text as phpdotenv groups it: a line, or the lines of a multi-line value.
+struct EnvEntry
+{
+    qsizetype begin = 0;
+    qsizetype end = 0; // after the line break of its last line
+    QString firstLine;
+    bool endsWithBreak = false;
+};
+
+std::expected<QList<EnvEntry>, EnvFileWriteError> envEntries(const QString &text)
+{
+    const QList<PhpLine> lines = phpLines(text);
+    QList<EnvEntry> entries;
+    qsizetype opening = -1; // the first line of an unfinished multi-line value
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = QStringView(text).mid(lines.at(i).begin, lines.at(i).length);
+        // As in PHP, a line that opens a value inside another one neither ends it nor starts a new one.
+        const bool opens = opensQuotedValue(line);
+        if (opening < 0 && !opens) {
+            entries.append({ lines.at(i).begin, lines.at(i).begin + lines.at(i).length + lines.at(i).breakLength,
+                line.toString(), lines.at(i).breakLength > 0 });
+            continue;
+        }
+        if (opening < 0)
+            opening = i;
+        if (endsQuotedValue(line, opens)) {
+            const PhpLine &first = lines.at(opening);
+            entries.append({ first.begin, lines.at(i).begin + lines.at(i).length + lines.at(i).breakLength,
+                text.mid(first.begin, first.length), lines.at(i).breakLength > 0 });
+            opening = -1;
+        }
+    }
+    // PHP drops such a value and everything after it without a word; writing into the file would change
+    // nothing it reads, or make the whole file unreadable.
+    if (opening >= 0)
+        return std::unexpected(EnvFileWriteError { QString(),
+            QStringLiteral("Line %1 of .env opens a quote that no later line closes, so PHP ignores it and "
+                           "everything after it. Close that quote; Tessary left the file as it was.")
+                .arg(opening + 1) });
+    return entries;
+}
+
+bool endsWithLineBreak(const QString &text)
+{
+    return text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+}
+
+// phpdotenv refuses a whole file over one name outside this set.
+bool isPhpReadableName(const QString &key)
+{
+    return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('.');
+    });
+}
+
+// The one line editor of .env texts: drops the entries of removed keys, rewrites those of keys given a
+// value and appends the keys the text lacks. The values are checked first, so a refused change leaves
+// the text as it was.
+std::expected<QString, EnvFileWriteError> editedEnvText(
+    const QString &text, const QSet<QString> &removed, const QList<QPair<QString, QString>> &values)
+{
+    QHash<QString, QString> quoted;
+    QStringList order;
+    for (const auto &[key, value] : values) {
+        if (!isPhpReadableName(key))
+            return std::unexpected(EnvFileWriteError { QString(),
+                QStringLiteral("\"%1\" can't be written to .env: PHP reads only names made of the letters A to Z "
+                               "in either case, digits, \"_\" and \".\".")
+                    .arg(key) });
+        if (!value.isValidUtf16())
+            return std::unexpected(EnvFileWriteError { QString(),
+                QStringLiteral("The value of %1 holds a broken character (half of a UTF-16 surrogate pair) "
+                               "and can't be written to .env.")
+                    .arg(key) });
+        if (!quoted.contains(key))
+            order.append(key);
+        quoted.insert(key, quoteEnvValue(value));
+    }
+    const auto entries = envEntries(text);
+    if (!entries)
+        return std::unexpected(entries.error());
+
+    QString result;
+    result.reserve(text.size());
+    QSet<QString> seen;
+    for (const EnvEntry &entry : *entries) {
+        const auto parsed = parseEnvLine(entry.firstLine);
+        if (parsed)
+            seen.insert(parsed->key);
+        if (parsed && removed.contains(parsed->key))
+            continue;
+        const auto value = parsed ? quoted.constFind(parsed->key) : quoted.cend();
+        if (value == quoted.cend()) {
+            result += QStringView(text).mid(entry.begin, entry.end - entry.begin);
+            continue;
+        }
+        result += parsed->prefix + parsed->key + QLatin1Char('=') + *value;
+        if (entry.endsWithBreak)
+            result += QLatin1Char('\n');
+    }
+    bool appended = false;
+    for (const QString &key : std::as_const(order)) {
+        if (seen.contains(key))
+            continue;
+        if (!result.isEmpty() && !endsWithLineBreak(result))
+            result += QLatin1Char('\n');
+        result += key + QLatin1Char('=') + quoted.value(key) + QLatin1Char('\n');
+        appended = true;
+    }
+    // A text without a final line break gains one only with an appended line, also when its last line went.
+    if (!appended && !endsWithLineBreak(text) && endsWithLineBreak(result))
+        result.chop(result.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    return result;
+}
+
 } // namespace
 
 std::optional<EnvLineKey> parseEnvLine(const QString &line)
@@ -66,126 +262,62 @@ std::optional<EnvLineKey> parseEnvLine(const QString &line)
 
 QString quoteEnvValue(const QString &value)
 {
-    if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            return value;
-    }
-    static const QString special = QStringLiteral("#\"'$\\`");
-    const bool plain
-        = std::none_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSpace() || special.contains(c); });
-    if (plain)
-        return value;
-    if (!value.contains(QLatin1Char('\'')) && !value.contains(QLatin1Char('\n')))
-        return QLatin1Char('\'') + value + QLatin1Char('\'');
-    QString escaped = value;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    escaped.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-std::optional<QString> mergeEnvFile(const QList<Secret> &previous, const QList<Secret> &current, const QString &text)
-{
-    const QHash<QString, QString> before = valueMap(previous);
-    const QHash<QString, QString> after = valueMap(current);
-
-    QSet<QString> removed;
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (!after.contains(it.key()))
-            removed.insert(it.key());
-    QHash<QString, QString> changed;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        const auto old = before.constFind(it.key());
-        if (old == before.cend() || *old != it.value())
-            changed.insert(it.key(), it.value());
-    }
-    if (removed.isEmpty() && changed.isEmpty())
-        return std::nullopt;
-
-    QStringList lines = text.split(QLatin1Char('\n'));
-    const bool endedWithNewline = text.endsWith(QLatin1Char('\n'));
-    if (endedWithNewline)
-        lines.removeLast();
-
-    QSet<QString> seen;
-    QStringList output;
-    output.reserve(lines.size());
-    for (const QString &line : std::as_const(lines)) {
-        const auto parsed = parseEnvLine(line);
-        if (!parsed) {
-            output.append(line);
-            continue;
+    QString quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += QLatin1Char('"');
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\':
+            quoted += QLatin1String("\\\\");
+            break;
+        case u'"':
+            quoted += QLatin1String("\\\"");
+            break;
+        case u'\n':
+            quoted += QLatin1String("\\n");
+            break;
+        case u'\r':
+            quoted += QLatin1String("\\r");
+            break;
+        default:
+            quoted += c;
         }
-        seen.insert(parsed->key);
-        if (removed.contains(parsed->key))
-            continue;
-        const auto newValue = changed.constFind(parsed->key);
-        if (newValue != changed.cend())
-            output.append(parsed->prefix + parsed->key + QLatin1Char('=') + quoteEnvValue(*newValue));
-        else
-            output.append(line);
     }
-
-    QSet<QString> appended;
-    for (const Secret &secret : current) {
-        const auto newValue = changed.constFind(secret.name);
-        if (newValue == changed.cend() || seen.contains(secret.name) || appended.contains(secret.name))
-            continue;
-        appended.insert(secret.name);
-        output.append(secret.name + QLatin1Char('=') + quoteEnvValue(*newValue));
-    }
-
-    QString result = output.join(QLatin1Char('\n'));
-    if (endedWithNewline || !appended.isEmpty())
-        result += QLatin1Char('\n');
-    if (result == text)
-        return std::nullopt;
-    return result;
+    quoted += QLatin1Char('"');
+    return quoted;
 }
 
-QString EnvFileWriteError::message() const
+std::expected<QString, EnvFileWriteError> envFileReplacingValues(
+    const QList<QPair<QString, QString>> &values, const QString &text)
 {
-    return description;
+    return editedEnvText(text, {}, values);
+}
+
+std::expected<std::optional<QString>, EnvFileWriteError> mergeEnvFile(
+    const QList<Secret> &previous, const QList<Secret> &current, const QString &text)
+{
+    const EnvChanges changes = envChanges(previous, current);
+    if (changes.isEmpty())
+        return std::nullopt;
+    auto edited = editedEnvText(text, changes.removed, changes.changed);
+    if (!edited)
+        return std::unexpected(edited.error());
+    if (*edited == text)
+        return std::nullopt;
+    return *edited;
 }
 
 std::expected<bool, EnvFileWriteError> syncEnvFile(
     const QList<Secret> &previous, const QList<Secret> &current, const QString &projectPath)
 {
-    if (projectPath.isEmpty())
+    // Without a change the file is not even looked at.
+    if (projectPath.isEmpty() || envChanges(previous, current).isEmpty())
         return false;
-    const QString path = projectPath + QStringLiteral("/.env");
-
-    // The sync never creates a .env file, and leaves one it cannot read as text alone.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
-    // A byte-order mark is kept as a character so it is written back as it was, but it is not part of
-    // the first line: its key would never match a variable.
-    QStringDecoder decoder(
-        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return false;
-    const QString byteOrderMark = text.startsWith(QChar::ByteOrderMark) ? text.left(1) : QString();
-    text.remove(0, byteOrderMark.size());
-
-    auto merged = mergeEnvFile(previous, current, text);
-    if (!merged)
-        return false;
-    merged->prepend(byteOrderMark);
-
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return std::unexpected(EnvFileWriteError { path, out.errorString() });
-    const QByteArray encoded = merged->toUtf8();
-    if (out.write(encoded) != encoded.size() || !out.commit())
-        return std::unexpected(EnvFileWriteError { path, out.errorString() });
-    return true;
+    const auto edit
+        = editProjectEnvFile(projectPath, [&](const QString &text) { return mergeEnvFile(previous, current, text); });
+    if (!edit)
+        return std::unexpected(edit.error());
+    return *edit == EnvFileEdit::rewritten;
 }
 
 std::expected<bool, EnvFileWriteError> syncLocalEnvFile(const QList<Secret> &previous, const QList<Secret> &current,
