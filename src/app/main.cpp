@@ -1,3 +1,4 @@
+#include "app/lifecycle/CompositionRoot.h"
 #include "app/window/MainWindow.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Veldmark"));
     QApplication::setOrganizationDomain(QStringLiteral("veldmark.com"));
 
-    tessary::MainWindow window;
-    window.show();
+    tessary::CompositionRoot root;
+    root.mainWindow().show();
     return app.exec();
 }

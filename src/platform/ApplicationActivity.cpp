@@ -1,13 +1,14 @@
 #include "platform/ApplicationActivity.h"
 
+#include "core/SharedInstance.h"
+
 #include <QGuiApplication>
 
 namespace tessary {
 
 ApplicationActivity &ApplicationActivity::shared()
 {
-    static ApplicationActivity *instance = new ApplicationActivity;
-    return *instance;
+    return SharedInstance<ApplicationActivity>::get();
 }
 
 ApplicationActivity::ApplicationActivity()

@@ -13,6 +13,8 @@ class ApplicationActivity : public QObject
     Q_OBJECT
 
 public:
+    ApplicationActivity();
+
     static ApplicationActivity &shared();
 
     bool isActive() const;
@@ -25,7 +27,6 @@ Q_SIGNALS:
     void becameActive();
 
 private:
-    ApplicationActivity();
     void applicationStateChanged(Qt::ApplicationState state);
 
     std::optional<bool> m_override;

@@ -1,5 +1,7 @@
 #include "platform/DesktopNotifications.h"
 
+#include "core/SharedInstance.h"
+
 #include "platform/LauncherBadge.h"
 
 #include <QDBusMessage>
@@ -34,8 +36,7 @@ QString applicationName()
 
 DesktopNotifications &DesktopNotifications::shared()
 {
-    static DesktopNotifications *instance = new DesktopNotifications(QDBusConnection::sessionBus());
-    return *instance;
+    return SharedInstance<DesktopNotifications>::get();
 }
 
 DesktopNotifications::DesktopNotifications(const QDBusConnection &bus, QObject *parent)

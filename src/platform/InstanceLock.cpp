@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "core/SharedInstance.h"
+
 #include "platform/AppPaths.h"
 
 namespace tessary {
@@ -14,8 +16,7 @@ InstanceLock::InstanceLock(const QString &lockFilePath)
 
 InstanceLock &InstanceLock::shared()
 {
-    static InstanceLock lock(AppPaths::dataPath(QStringLiteral("instance.lock")));
-    return lock;
+    return SharedInstance<InstanceLock>::get();
 }
 
 QString InstanceLock::lockFilePath() const

@@ -1,5 +1,7 @@
 #include "platform/LauncherBadge.h"
 
+#include "core/SharedInstance.h"
+
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QVariantMap>
@@ -8,8 +10,7 @@ namespace tessary {
 
 LauncherBadge &LauncherBadge::shared()
 {
-    static LauncherBadge *instance = new LauncherBadge(QDBusConnection::sessionBus());
-    return *instance;
+    return SharedInstance<LauncherBadge>::get();
 }
 
 LauncherBadge::LauncherBadge(const QDBusConnection &bus, QObject *parent)

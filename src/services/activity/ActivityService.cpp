@@ -1,5 +1,7 @@
 #include "services/activity/ActivityService.h"
 
+#include "core/SharedInstance.h"
+
 #include "core/AppInfo.h"
 #include "core/Redaction.h"
 #include "platform/AppPaths.h"
@@ -77,16 +79,7 @@ ActivityService::~ActivityService()
 
 ActivityService &ActivityService::shared()
 {
-    static ActivityService *instance = [] {
-        // A first use on a worker thread makes it there; it then goes to the GUI thread with every
-        // object it owns (which are therefore its children).
-        auto *service = new ActivityService();
-        if (QCoreApplication *app = QCoreApplication::instance(); app && service->thread() != app->thread())
-            service->moveToThread(app->thread());
-        Log::setSink(service);
-        return service;
-    }();
-    return *instance;
+    return SharedInstance<ActivityService>::get();
 }
 
 // ---- The log -----------------------------------------------------------------------------------

@@ -50,8 +50,7 @@ public:
     explicit ActivityService(QObject *parent = nullptr);
     ~ActivityService() override;
 
-    // Created on first use, on the GUI thread, and kept until the process ends; installed as the
-    // sink of the logging front.
+    // The instance the composition root built and installed as the sink of the logging front.
     static ActivityService &shared();
 
     // ---- The log -------------------------------------------------------------------------------

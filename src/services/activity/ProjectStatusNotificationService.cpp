@@ -1,5 +1,7 @@
 #include "services/activity/ProjectStatusNotificationService.h"
 
+#include "core/SharedInstance.h"
+
 #include "models/Project.h"
 #include "platform/UserDefaults.h"
 #include "services/health/HealthCheckService.h"
@@ -9,12 +11,7 @@ namespace tessary {
 
 ProjectStatusNotificationService &ProjectStatusNotificationService::shared()
 {
-    static ProjectStatusNotificationService *instance = [] {
-        auto *service = new ProjectStatusNotificationService(UserDefaults::standard());
-        service->setMissingFolders([] { return ProjectFolderStatusService::shared().missingProjectIDs(); });
-        return service;
-    }();
-    return *instance;
+    return SharedInstance<ProjectStatusNotificationService>::get();
 }
 
 ProjectStatusNotificationService::ProjectStatusNotificationService(UserDefaults &defaults, QObject *parent)

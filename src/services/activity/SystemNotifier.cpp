@@ -1,5 +1,7 @@
 #include "services/activity/SystemNotifier.h"
 
+#include "core/SharedInstance.h"
+
 #include "core/AppInfo.h"
 #include "core/Redaction.h"
 #include "core/UuidText.h"
@@ -22,9 +24,7 @@ const QString dockBadgeEnabledKey = QStringLiteral("dockBadgeEnabled");
 
 SystemNotifier &SystemNotifier::shared()
 {
-    static SystemNotifier *instance = new SystemNotifier(UserDefaults::standard(), ApplicationActivity::shared(),
-        DesktopNotifications::shared(), LauncherBadge::shared(), !isRunningTestsOrPreviews());
-    return *instance;
+    return SharedInstance<SystemNotifier>::get();
 }
 
 SystemNotifier::SystemNotifier(UserDefaults &defaults, ApplicationActivity &activity,

@@ -1,5 +1,7 @@
 #include "services/environments/SecretAccess.h"
 
+#include "core/SharedInstance.h"
+
 #include "core/AppInfo.h"
 #include "models/JsonList.h"
 #include "models/ProjectEnvironment.h"
@@ -46,9 +48,7 @@ QString SecretError::message() const
 
 SecretAccess &SecretAccess::shared()
 {
-    static SecretAccess instance(
-        KeychainService::shared(), isRunningTestsOrPreviews() ? KeySource::ephemeral : KeySource::keychain);
-    return instance;
+    return SharedInstance<SecretAccess>::get();
 }
 
 SecretAccess::SecretAccess(const KeychainService &keychain, KeySource source)

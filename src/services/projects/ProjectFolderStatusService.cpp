@@ -1,5 +1,7 @@
 #include "services/projects/ProjectFolderStatusService.h"
 
+#include "core/SharedInstance.h"
+
 #include "core/FileProbe.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
@@ -74,8 +76,7 @@ ProjectFolderStatusService::ProjectFolderStatusService(UserDefaults *defaults, Q
 
 ProjectFolderStatusService &ProjectFolderStatusService::shared()
 {
-    static ProjectFolderStatusService *service = new ProjectFolderStatusService;
-    return *service;
+    return SharedInstance<ProjectFolderStatusService>::get();
 }
 
 QString ProjectFolderStatusService::didMigrateLegacyFieldsKey()

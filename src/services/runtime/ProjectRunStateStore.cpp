@@ -1,16 +1,12 @@
 #include "services/runtime/ProjectRunStateStore.h"
 
+#include "core/SharedInstance.h"
+
 namespace tessary {
 
 ProjectRunStateStore &ProjectRunStateStore::shared()
 {
-    static ProjectRunStateStore *instance = [] {
-        ProjectStatusNotificationService &notifications = ProjectStatusNotificationService::shared();
-        auto *store = new ProjectRunStateStore(notifications);
-        notifications.setRunStateSource(store);
-        return store;
-    }();
-    return *instance;
+    return SharedInstance<ProjectRunStateStore>::get();
 }
 
 ProjectRunStateStore::ProjectRunStateStore(ProjectStatusNotificationService &notifications, QObject *parent)

@@ -1,5 +1,7 @@
 #include "services/secrets/KeychainService.h"
 
+#include "core/SharedInstance.h"
+
 #include "core/Log.h"
 #include "core/UuidText.h"
 #include "models/ProjectEnvironment.h"
@@ -42,8 +44,7 @@ QString trimmedToken(const QString &token)
 
 KeychainService &KeychainService::shared()
 {
-    static KeychainService instance(std::make_shared<SecretServiceStore>());
-    return instance;
+    return SharedInstance<KeychainService>::get();
 }
 
 KeychainService::KeychainService(std::shared_ptr<SecretStore> store, const QString &service)

@@ -1,5 +1,7 @@
 #include "services/store/DatabaseBackupService.h"
 
+#include "core/SharedInstance.h"
+
 #include "core/FileProbe.h"
 #include "core/Log.h"
 #include "platform/AppPaths.h"
@@ -135,8 +137,7 @@ DatabaseBackupService::DatabaseBackupService(const Options &options)
 
 DatabaseBackupService &DatabaseBackupService::shared()
 {
-    static DatabaseBackupService service;
-    return service;
+    return SharedInstance<DatabaseBackupService>::get();
 }
 
 QString DatabaseBackupService::storeFileName()

@@ -1,4 +1,4 @@
-#include "services/activity/ActivityService.h"
+#include "services/EngineServices.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -41,8 +41,9 @@ int main(int argc, char **argv)
 
     TestApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(false);
-    // The program-wide log receives every layer's lines from the start, as in the application.
-    tessary::ActivityService::shared();
+    // The same engine services as the application's, so code that asks for a shared instance
+    // finds it; cases that want their own build it themselves.
+    tessary::EngineServices services({.forTesting = true});
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,85 @@
+#include "services/EngineServices.h"
+
+#include "core/AppInfo.h"
+#include "core/Log.h"
+#include "platform/AppPaths.h"
+#include "platform/ApplicationActivity.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/InstanceLock.h"
+#include "platform/LauncherBadge.h"
+#include "platform/SystemLog.h"
+#include "platform/UserDefaults.h"
+#include "platform/secrets/SecretServiceStore.h"
+#include "services/activity/ActivityService.h"
+#include "services/activity/ProjectStatusNotificationService.h"
+#include "services/activity/SystemNotifier.h"
+#include "services/environments/SecretAccess.h"
+#include "services/projects/ProjectFolderStatusService.h"
+#include "services/runtime/ProjectRunStateStore.h"
+#include "services/secrets/KeychainService.h"
+#include "services/store/DatabaseBackupService.h"
+
+#include <QDBusConnection>
+
+namespace tessary {
+
+namespace {
+
+ActivityService::Options activityOptions(SystemNotifier &notifier)
+{
+    ActivityService::Options options;
+    options.defaults = &UserDefaults::standard();
+    options.systemLog = &SystemLog::standard();
+    options.systemNotifier = &notifier;
+    return options;
+}
+
+DatabaseBackupService::Options databaseBackupOptions(InstanceLock &lock)
+{
+    DatabaseBackupService::Options options;
+    options.defaults = &UserDefaults::standard();
+    options.instanceLock = &lock;
+    return options;
+}
+
+} // namespace
+
+EngineServices::SinkInstallation::SinkInstallation(LogSink &sink)
+{
+    Log::setSink(&sink);
+}
+
+EngineServices::SinkInstallation::~SinkInstallation()
+{
+    Log::setSink(nullptr);
+}
+
+EngineServices::EngineServices(const Options &options)
+    : m_applicationActivity()
+    , m_desktopNotifications(QDBusConnection::sessionBus())
+    , m_launcherBadge(QDBusConnection::sessionBus())
+    , m_instanceLock(AppPaths::dataPath(QStringLiteral("instance.lock")))
+    , m_systemNotifier(UserDefaults::standard(), *m_applicationActivity.object, *m_desktopNotifications.object,
+          *m_launcherBadge.object, !options.forTesting)
+    , m_activity(activityOptions(*m_systemNotifier.object))
+    , m_logSink(*m_activity.object)
+    , m_keychain(std::make_shared<SecretServiceStore>())
+    , m_secretAccess(*m_keychain.object,
+          options.forTesting ? SecretAccess::KeySource::ephemeral : SecretAccess::KeySource::keychain)
+    , m_folderStatus(&UserDefaults::standard())
+    , m_statusNotifications(UserDefaults::standard())
+    , m_runStates(*m_statusNotifications.object)
+    , m_databaseBackups(databaseBackupOptions(*m_instanceLock.object))
+{
+    ProjectFolderStatusService *folders = m_folderStatus.object.get();
+    m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIDs(); });
+    m_statusNotifications.object->setRunStateSource(m_runStates.object.get());
+}
+
+EngineServices::~EngineServices()
+{
+    // Nothing may still point at the run-state store once it is gone.
+    m_statusNotifications.object->setRunStateSource(nullptr);
+}
+
+} // namespace tessary
