@@ -444,6 +444,9 @@ std::optional<Match> maskShellWord(Scan &scan, qsizetype from, QLatin1StringView
 
 std::optional<Match> maskOptionValue(Scan &scan, const Token &token)
 {
+    // In a quoted list of arguments (["curl", "-u", "a:b"]) the value is the next item; its quotes stay.
+    if (token.quotedName && token.separator.kind == Separator::comma)
+        return scan.structuredValue(token.separator.value, token.escapedQuote);
     const std::optional<qsizetype> value = optionValueStart(scan, token);
     // A quoted option ('--password' 'x') is followed by a word of its own; an option inside quotes
     // ("--token x") by the rest of those quotes.
@@ -538,8 +541,10 @@ std::optional<Match> shortPasswordOption(Scan &scan, const Token &token)
     const bool takesNextWord = token.name.startsWith(QLatin1StringView("pass"), Qt::CaseInsensitive)
         || token.name.startsWith(QLatin1StringView("pw"), Qt::CaseInsensitive);
     if (takesNextWord && match.resume == token.end)
-        if (const std::optional<Match> next = maskOptionValue(scan, token))
+        if (const std::optional<Match> next = maskOptionValue(scan, token)) {
             match.add(next->spans[0].from, next->spans[0].to);
+            match.resume = next->resume;
+        }
     return match;
 }
 
@@ -599,16 +604,12 @@ std::optional<Match> phpDefine(Scan &scan, const Token &token)
     return scan.structuredValue(token.separator.value, false);
 }
 
-// "password": "x" (JSON, at any depth), 'password' => 'x' (PHP arrays), $_ENV['DB_PASSWORD'] = 'x',
-// and a quoted option in a list of arguments: ["mysqldump", "--password", "x"].
+// "password": "x" (JSON, at any depth), 'password' => 'x' (PHP arrays), $_ENV['DB_PASSWORD'] = 'x'.
 std::optional<Match> quotedKey(Scan &scan, const Token &token)
 {
-    if (!token.quotedName)
-        return std::nullopt;
     const Separator::Kind kind = token.separator.kind;
-    const bool member = kind == Separator::colon || kind == Separator::arrow || kind == Separator::equals;
-    const bool listedOption = kind == Separator::comma && token.dashes > 0;
-    if (!(member && isSecretName(token.name)) && !(listedOption && isSecretOptionName(token.name)))
+    if (!token.quotedName || (kind != Separator::colon && kind != Separator::arrow && kind != Separator::equals)
+        || !isSecretName(token.name))
         return std::nullopt;
     return scan.structuredValue(token.separator.value, token.escapedQuote);
 }
@@ -655,12 +656,42 @@ std::optional<Match> colonValue(Scan &scan, const Token &token)
     return match;
 }
 
-// --token x, --api-key x, -storepass x: the next word, unless it is another option.
+// --token x, --api-key x, -storepass x: the next word, unless it is another option (also as items of a
+// quoted list: ["mysqldump", "--password", "x"]).
 std::optional<Match> secretOption(Scan &scan, const Token &token)
 {
     if (token.dashes == 0 || !isSecretOptionName(token.name))
         return std::nullopt;
     return maskOptionValue(scan, token);
+}
+
+// SQL: CREATE USER ... IDENTIFIED BY 'x', IDENTIFIED WITH plugin BY 'x' (a few words may come between).
+std::optional<Match> sqlIdentifiedBy(Scan &scan, const Token &token)
+{
+    if (token.dashes != 0 || token.dollar
+        || token.name.compare(QLatin1StringView("identified"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    qsizetype p = token.end;
+    for (int word = 0; word < 4 && isBlank(scan.at(p)); ++word) {
+        const qsizetype start = scan.skipBlanks(p);
+        p = start;
+        while (isNameChar(scan.at(p)))
+            ++p;
+        if (scan.text().mid(start, p - start).compare(QLatin1StringView("by"), Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype value = scan.skipBlanks(p);
+        return isQuote(scan.at(value)) ? scan.structuredValue(value, false) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A quoted text right after a secret name: PASSWORD 'x' (SQL), wp config set DB_PASSWORD 'x'.
+std::optional<Match> quotedAfterName(Scan &scan, const Token &token)
+{
+    if (token.dashes != 0 || token.quotedName || token.separator.kind != Separator::blank
+        || !isQuote(scan.at(token.separator.value)) || !isSecretName(token.name))
+        return std::nullopt;
+    return scan.structuredValue(token.separator.value, false);
 }
 
 // NAME=value as the shell, .env files, URLs, connection strings and options write it (DB_PASSWORD=x,
@@ -689,6 +720,8 @@ constexpr Rule kRules[] = {
     credentialHeader,
     colonValue,
     secretOption,
+    sqlIdentifiedBy,
+    quotedAfterName,
     secretAssignment,
 };
 

@@ -92,6 +92,7 @@ const Case kCases[] = {
     { "curl -u", "/usr/bin/curl -U proxy:pw --proxy-user p:q https://x",
         "/usr/bin/curl -U ••• --proxy-user ••• https://x" },
     { "curl -u", "curl -s https://x | sort -u names.txt", "curl -s https://x | sort -u names.txt" },
+    { "curl -u", R"(["curl", "-u", "a:b", "https://x"])", R"(["curl", "-u", "•••", "https://x"])" },
     { "curl -u", "mysql -uroot shop", "mysql -uroot shop" },
 
     // Header forms: credentials to the end of the header.
@@ -145,6 +146,15 @@ const Case kCases[] = {
     { "php", "putenv('DB_PASSWORD=x');", "putenv('DB_PASSWORD=•••');" },
     { "php", "['token', 'name', 'id']", "['token', 'name', 'id']" },
     { "php", "$keyboard = 'us';", "$keyboard = 'us';" },
+
+    // SQL password clauses, and a quoted text right after a secret name.
+    { "sql", "CREATE USER 'app'@'localhost' IDENTIFIED BY 'hunter2';",
+        "CREATE USER 'app'@'localhost' IDENTIFIED BY '•••';" },
+    { "sql", "ALTER USER root IDENTIFIED WITH mysql_native_password BY \"x y\"",
+        "ALTER USER root IDENTIFIED WITH mysql_native_password BY \"•••\"" },
+    { "sql", "ALTER ROLE app WITH LOGIN PASSWORD 'hunter2'", "ALTER ROLE app WITH LOGIN PASSWORD '•••'" },
+    { "sql", "wp config set DB_PASSWORD 'hunter2' --type=constant", "wp config set DB_PASSWORD '•••' --type=constant" },
+    { "sql", "Rows identified by id; password reset for alice", "Rows identified by id; password reset for alice" },
 
     // Shell variables and other NAME=value forms; the value is one shell word.
     { "assignment", "export DB_PASSWORD=\"x y\" && run", "export DB_PASSWORD=••• && run" },
@@ -209,7 +219,7 @@ TEST(Redaction, EndsOnAdversarialInput)
 {
     const QStringList pieces = { u8("a://b:"), u8("\""), u8("'"), u8("\\"), u8("-p'"), u8("password="),
         u8("{\"password\": {"), u8("\"token\": \""), u8("x "), u8("https://u:p"), u8("Authorization: "),
-        u8("define('KEY', "), u8("curl -u "), u8("a@"), u8("\\\"key\\\":") };
+        u8("define('KEY', "), u8("curl -u "), u8("a@"), u8("\\\"key\\\":"), u8("identified ") };
     for (const QString &piece : pieces) {
         SCOPED_TRACE(piece.toStdString());
         const QString line = piece.repeated(1024 * 1024 / int(piece.size()));
