@@ -5,6 +5,7 @@
 // the end; nothing large is kept.
 
 #include "services/store/DatabaseBackupService.h"
+#include "models/ModelContext.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserDefaults.h"
@@ -37,7 +38,7 @@ const QString kConnection = QStringLiteral("bench-store");
 
 QString storePath()
 {
-    return AppPaths::dataPath(QStringLiteral("default.store"));
+    return AppPaths::dataPath(ModelContext::storeFileName());
 }
 
 bool exec(const QString &sql)

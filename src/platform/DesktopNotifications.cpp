@@ -1,7 +1,6 @@
 #include "platform/DesktopNotifications.h"
 
 #include "core/SharedInstance.h"
-
 #include "platform/LauncherBadge.h"
 
 #include <QDBusMessage>

@@ -1,7 +1,6 @@
 #include "platform/InstanceLock.h"
 
 #include "core/SharedInstance.h"
-
 #include "platform/AppPaths.h"
 
 namespace tessary {

@@ -1,9 +1,8 @@
 #include "services/activity/ActivityService.h"
 
-#include "core/SharedInstance.h"
-
 #include "core/AppInfo.h"
 #include "core/Redaction.h"
+#include "core/SharedInstance.h"
 #include "platform/AppPaths.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"

@@ -1,7 +1,6 @@
 #include "services/activity/ProjectStatusNotificationService.h"
 
 #include "core/SharedInstance.h"
-
 #include "models/Project.h"
 #include "platform/UserDefaults.h"
 #include "services/health/HealthCheckService.h"

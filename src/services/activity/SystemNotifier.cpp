@@ -1,9 +1,8 @@
 #include "services/activity/SystemNotifier.h"
 
-#include "core/SharedInstance.h"
-
 #include "core/AppInfo.h"
 #include "core/Redaction.h"
+#include "core/SharedInstance.h"
 #include "core/UuidText.h"
 #include "platform/ApplicationActivity.h"
 #include "platform/DesktopNotifications.h"

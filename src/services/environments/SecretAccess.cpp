@@ -1,8 +1,7 @@
 #include "services/environments/SecretAccess.h"
 
-#include "core/SharedInstance.h"
-
 #include "core/AppInfo.h"
+#include "core/SharedInstance.h"
 #include "models/JsonList.h"
 #include "models/ProjectEnvironment.h"
 #include "platform/SystemLog.h"

@@ -1,13 +1,12 @@
 #include "services/projects/ProjectFolderStatusService.h"
 
-#include "core/SharedInstance.h"
-
 #include "core/FileProbe.h"
+#include "core/Log.h"
+#include "core/SharedInstance.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
 #include "platform/UserDefaults.h"
-#include "core/Log.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -71,8 +70,7 @@ ProjectEnvironment *localEnvironment(const Project &project)
 ProjectFolderStatusService::ProjectFolderStatusService(UserDefaults *defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults ? defaults : &UserDefaults::standard())
-{
-}
+{ }
 
 ProjectFolderStatusService &ProjectFolderStatusService::shared()
 {
@@ -103,7 +101,7 @@ QCoro::Task<void> ProjectFolderStatusService::refresh(QList<Project *> projects)
     QList<QPair<QUuid, QString>> folders;
     folders.reserve(projects.size());
     for (const Project *project : std::as_const(projects))
-        folders.append({project->id(), project->path()});
+        folders.append({ project->id(), project->path() });
     QFuture<QSet<QUuid>> check = QtConcurrent::run(&checkPool(), missingOf, folders);
     const QSet<QUuid> missing = co_await check;
     setMissingProjectIDs(missing);
@@ -124,8 +122,7 @@ void ProjectFolderStatusService::migrateLegacyProjectFields(ModelContext &contex
         return;
 
     const auto fail = [](const QString &description) {
-        Log::write(
-            kCategory, QStringLiteral("Legacy field migration failed: ") + description, ActivityType::error);
+        Log::write(kCategory, QStringLiteral("Legacy field migration failed: ") + description, ActivityType::error);
     };
 
     const auto projects = context.fetch<Project>();

@@ -1,8 +1,7 @@
 #include "services/secrets/KeychainService.h"
 
-#include "core/SharedInstance.h"
-
 #include "core/Log.h"
+#include "core/SharedInstance.h"
 #include "core/UuidText.h"
 #include "models/ProjectEnvironment.h"
 #include "platform/UserDefaults.h"

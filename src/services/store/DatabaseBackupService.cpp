@@ -1,9 +1,9 @@
 #include "services/store/DatabaseBackupService.h"
 
-#include "core/SharedInstance.h"
-
 #include "core/FileProbe.h"
 #include "core/Log.h"
+#include "core/SharedInstance.h"
+#include "models/ModelContext.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserDefaults.h"
@@ -142,7 +142,7 @@ DatabaseBackupService &DatabaseBackupService::shared()
 
 QString DatabaseBackupService::storeFileName()
 {
-    return QStringLiteral("default.store");
+    return ModelContext::storeFileName();
 }
 
 QString DatabaseBackupService::lastKnownProjectCountKey()
