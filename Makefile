@@ -1,16 +1,22 @@
-# Thin wrappers over the CMake presets. `make run` and `make test` do all set-up on a fresh Debian 12.
+# Thin wrappers over the CMake presets; each target first installs what it needs (scripts/install-deps).
+# On a machine without make, scripts/run and scripts/test do the same.
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+# Extra arguments for every benchmark program, e.g. BENCH_ARGS='--benchmark_filter=Store'.
+BENCH_ARGS ?=
+export BENCH_ARGS
 
 .PHONY: run test bench deps format build build-release clean
 
 deps:
-	@scripts/install-deps
+	@bash scripts/install-deps all
 
-build: deps
+build:
+	@bash scripts/install-deps test
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-build-release: deps
+build-release:
+	@bash scripts/install-deps run
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target tessary
 
@@ -18,14 +24,16 @@ run: build-release
 	@build/release/src/tessary
 
 test: build
-	@scripts/run-tests build/debug
+	@bash scripts/run-tests build/debug
 
-bench: deps
+bench:
+	@bash scripts/install-deps bench
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
-	@scripts/run-bench build/bench
+	@bash scripts/run-bench build/bench
 
 format:
+	@bash scripts/install-deps format
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:

@@ -146,13 +146,19 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double baseline = std::max(1e-9, syncBurst.finalWriteMs);
     std::printf("one synchronous write of the final record (the baseline): 1 write, %.3f ms\n", syncBurst.finalWriteMs);
     for (const auto &[name, figures] :
-        { std::pair { "burst in one go", syncBurst }, std::pair { "burst through the event loop", loopBurst } })
-        std::printf("%s, %d records: %.0f file writes (goal <= 5), longest GUI stall per record %.3f ms wall / "
-                    "%.3f ms CPU (goal <= 1 ms), 99th percentile %.3f ms wall, ratio to the baseline write %.3f\n",
-            name, burst, figures.writes, figures.longestStallMs, figures.longestCpuMs, figures.p99Ms,
-            figures.longestStallMs / baseline);
+        { std::pair { "burst in one go", syncBurst }, std::pair { "burst through the event loop", loopBurst } }) {
+        std::printf("%s, %d records: longest GUI stall per record %.3f ms wall, 99th percentile %.3f ms wall, "
+                    "ratio to the baseline write %.3f\n",
+            name, burst, figures.longestStallMs, figures.p99Ms,
+            bench::ratioOf(figures.longestStallMs, syncBurst.finalWriteMs));
+        const std::string what = std::string(name) + ", " + std::to_string(burst) + " records";
+        const bool ran = figures.longestStallMs > 0;
+        bench::reportGoal(what + ": file writes", ran ? figures.writes : bench::notMeasured, 5);
+        // Judged on the GUI thread's CPU time, which leaves out preemption by other processes.
+        bench::reportGoal(
+            what + ": longest GUI stall per record (CPU)", ran ? figures.longestCpuMs : bench::notMeasured, 1, "ms");
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 // without), through ProjectFolderStatusService::refresh, against a plain loop of stat(2) over the
 // same paths on one thread.
 
+#include "BenchSupport.h"
+
 #include "models/Project.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
@@ -105,8 +107,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("missing-folder pass over %d projects: %.1f ms per pass (median; goal <= 100), "
-                "plain stat loop %.1f ms: ratio %.2f\n",
-        kProjects, median(g_pass) * 1000, median(g_stat) * 1000, median(g_pass) / median(g_stat));
+    const double passMs = g_pass.empty() ? bench::notMeasured : median(g_pass) * 1000;
+    const double statMs = g_stat.empty() ? bench::notMeasured : median(g_stat) * 1000;
+    std::printf("plain stat loop over the same %d paths: %.1f ms; ratio %.2f\n", kProjects, statMs,
+        bench::ratioOf(passMs, statMs));
+    bench::reportGoal(
+        "missing-folder pass over " + std::to_string(kProjects) + " projects (median)", passMs, 100, "ms");
     return 0;
 }

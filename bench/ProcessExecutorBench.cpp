@@ -222,11 +222,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto ratio = [](const char *ours, const char *baseline) {
-        if (!g_seconds.count(ours) || !g_seconds.count(baseline) || g_seconds[baseline] <= 0)
-            return;
-        std::printf("%-34s %8.3f s vs %8.3f s  ratio %.2f\n", ours, g_seconds[ours], g_seconds[baseline],
-            g_seconds[ours] / g_seconds[baseline]);
+    const auto seconds = [](const char *key) { return g_seconds.count(key) ? g_seconds[key] : bench::notMeasured; };
+    const auto ratio = [&](const char *ours, const char *baseline) {
+        std::printf("%-34s %8.3f s vs %8.3f s  ratio %.2f\n", ours, seconds(ours), seconds(baseline),
+            bench::ratioOf(seconds(ours), seconds(baseline)));
     };
     std::printf("\n");
     ratio("stream", "sed");
@@ -236,5 +235,11 @@ int main(int argc, char **argv)
             static_cast<long long>(g_keptCharacters[key]));
     ratio("cancel", "kill");
     ratio("cancelDefault", "killDefault");
+    bench::reportGoal(
+        "coloured output stripped and logged, executor / sed", bench::ratioOf(seconds("stream"), seconds("sed")), 1);
+    // The escalation sends SIGTERM 0.5 s after the interrupt, which ends children that ignore SIGINT.
+    bench::reportGoal(
+        "cancel of 500 descendants that take SIGINT, until none is left", seconds("cancelDefault"), 0.1, "s");
+    bench::reportGoal("cancel of 500 descendants that ignore SIGINT, until none is left", seconds("cancel"), 0.6, "s");
     return 0;
 }

@@ -192,13 +192,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("open + fetch %lld non-draft projects sorted by sortOrder: median %.1f ms (goal <= 200 ms); "
-                "sqlite3 tool, same rows: %.1f ms; ratio %.2f (goal <= 3)\n",
-        static_cast<long long>(fetched), fetchMs, toolMs, fetchMs / std::max(1e-9, toolMs));
-    std::printf("open + fetch projects and all 15000 environments: median %.1f ms; sqlite3 tool, same tables: %.1f ms; "
+    const auto measured = [](double ms) { return ms > 0 ? ms : bench::notMeasured; };
+    const std::string projects = std::to_string(fetched) + " non-draft projects";
+    std::printf("open + fetch %s sorted by sortOrder: median %.1f ms; sqlite3 tool, same rows: %.1f ms\n",
+        projects.c_str(), measured(fetchMs), measured(toolMs));
+    bench::reportGoal("open + fetch " + projects + " (median)", measured(fetchMs), 200, "ms");
+    bench::reportGoal("open + fetch " + projects + ", ours / sqlite3 tool", bench::ratioOf(fetchMs, toolMs), 3);
+    std::printf("open + fetch projects and all %d environments: median %.1f ms; sqlite3 tool, same tables: %.1f ms; "
                 "ratio %.2f\n",
-        fetchWithEnvironmentsMs, toolWithEnvironmentsMs,
-        fetchWithEnvironmentsMs / std::max(1e-9, toolWithEnvironmentsMs));
-    std::printf("one changed field saved: median %.3f ms (goal <= 5 ms)\n", saveMedianMs);
+        projectCount * 3, measured(fetchWithEnvironmentsMs), measured(toolWithEnvironmentsMs),
+        bench::ratioOf(fetchWithEnvironmentsMs, toolWithEnvironmentsMs));
+    bench::reportGoal("one changed field saved (median)", measured(saveMedianMs), 5, "ms");
     return 0;
 }

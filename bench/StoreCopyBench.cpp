@@ -4,6 +4,8 @@
 // The store is generated at run time in the data folder of the bench's private tree and removed at
 // the end; nothing large is kept.
 
+#include "BenchSupport.h"
+
 #include "services/store/DatabaseBackupService.h"
 #include "models/ModelContext.h"
 #include "platform/AppPaths.h"
@@ -162,17 +164,18 @@ BENCHMARK(BM_CreateBackup)->Iterations(5)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (QProcess::execute(QStringLiteral("sqlite3"), {QStringLiteral("-version")}) != 0) {
+    if (QProcess::execute(QStringLiteral("sqlite3"), { QStringLiteral("-version") }) != 0) {
         std::fprintf(stderr, "sqlite3 is needed as the baseline\n");
         return 1;
     }
-    std::printf("Generating a %lld MB store in %s ...\n", kStoreBytes >> 20, qPrintable(AppPaths::dataFolder()));
+    std::printf("Generating a store of %lld rows in %s ...\n", kStoreBytes / 1040, qPrintable(AppPaths::dataFolder()));
     std::fflush(stdout);
     if (!createStore()) {
         dropStore();
         return 1;
     }
-    std::printf("Store: %lld MB (+ %lld KB write-ahead log)\n", QFileInfo(storePath()).size() >> 20,
+    const long long storeMegabytes = QFileInfo(storePath()).size() >> 20;
+    std::printf("Store generated: %lld MB (+ %lld KB write-ahead log)\n", storeMegabytes,
         QFileInfo(storePath() + QStringLiteral("-wal")).size() >> 10);
 
     benchmark::Initialize(&argc, argv);
@@ -181,9 +184,12 @@ int main(int argc, char **argv)
     dropStore();
     QDir(AppPaths::dataPath(QStringLiteral("DatabaseBackups"))).removeRecursively();
 
-    const double ratio = median(g_ours) / median(g_shell);
-    std::printf("store copy: createBackup %.0f ms, sqlite3 .backup %.0f ms (medians): ratio %.2f (goal <= 1.1)\n",
-        median(g_ours) * 1000, median(g_shell) * 1000, ratio);
-    std::printf("longest GUI-thread stall during a copy: %.1f ms (goal <= 50)\n", g_longestStallMs);
+    const double oursMs = g_ours.empty() ? bench::notMeasured : median(g_ours) * 1000;
+    const double shellMs = g_shell.empty() ? bench::notMeasured : median(g_shell) * 1000;
+    std::printf("store copy of %lld MB: createBackup %.0f ms, sqlite3 .backup %.0f ms (medians)\n", storeMegabytes,
+        oursMs, shellMs);
+    bench::reportGoal("store copy, createBackup / sqlite3 .backup (medians)", bench::ratioOf(oursMs, shellMs), 1.1);
+    bench::reportGoal(
+        "longest GUI-thread stall during a copy", g_ours.empty() ? bench::notMeasured : g_longestStallMs, 50, "ms");
     return 0;
 }

@@ -70,10 +70,10 @@ int main(int argc, char **argv)
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The scanner replaced these patterns to be quicker; it must at least never be slower.
     const auto ratio = [&](const char *ours, const char *baseline) {
-        if (!reporter.medians.count(ours) || !reporter.medians.count(baseline) || reporter.medians[baseline] <= 0)
-            return;
-        std::printf("ratio of medians %s / %s = %.3f\n", ours, baseline, reporter.medians[ours] / reporter.medians[baseline]);
+        bench::reportGoal(std::string("ratio of medians ") + ours + " / " + baseline,
+            bench::ratioOf(reporter.median(ours), reporter.median(baseline)), 1);
     };
     ratio("BM_StripColoured", "BM_PatternsColoured");
     ratio("BM_StripMostlyPlain", "BM_PatternsMostlyPlain");

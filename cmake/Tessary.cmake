@@ -28,3 +28,13 @@ function(tessary_autogen_tracks_sources target)
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
   endif()
 endfunction()
+
+# The start-up tests in tests/app run the built program itself: they get its path, and building them
+# builds it. Deferred to the end of the top folder, when both targets exist.
+function(tessary_app_tests_know_the_program)
+  if(TARGET test_app AND TARGET tessary)
+    target_compile_definitions(test_app PRIVATE TESSARY_APP_EXECUTABLE="$<TARGET_FILE:tessary>")
+    add_dependencies(test_app tessary)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tessary_app_tests_know_the_program)
