@@ -7,10 +7,9 @@
 namespace tessary {
 
 CompositionRoot::CompositionRoot()
-    : m_engine(std::make_unique<EngineServices>(EngineServices::Options {.forTesting = isRunningTestsOrPreviews()}))
+    : m_engine(std::make_unique<EngineServices>(EngineServices::Options { .forTesting = isRunningTestsOrPreviews() }))
     , m_mainWindow(std::make_unique<MainWindow>())
-{
-}
+{ }
 
 CompositionRoot::~CompositionRoot()
 {
