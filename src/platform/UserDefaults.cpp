@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,21 @@ double numericReading(const QJsonValue &value)
 }
 
 const QString logCategory = QStringLiteral("Settings");
+
+// What happened to the file, logged once the settings' own lock is let go: the log's sink may read
+// settings itself (the activity log does).
+struct Note
+{
+    ActivityType level;
+    QString text;
+};
+using Notes = QList<Note>;
+
+void deliver(const Notes &notes)
+{
+    for (const Note &note : notes)
+        Log::write(logCategory, note.text, note.level);
+}
 
 // ---- Salvaging a damaged file ----
 //
@@ -167,14 +183,14 @@ QJsonObject salvagedObject(const QByteArray &text)
 class WriterLock
 {
 public:
-    explicit WriterLock(const QString &settingsPath)
+    WriterLock(const QString &settingsPath, Notes &notes)
     {
         const QByteArray path = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) {
-            Log::warning(logCategory,
+            notes.append({ ActivityType::warning,
                 QStringLiteral("The settings lock %1 could not be opened (%2); writing without it.")
-                    .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno))));
+                    .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno))) });
             return;
         }
         while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
@@ -190,6 +206,62 @@ public:
 private:
     int m_fd = -1;
 };
+
+struct Contents
+{
+    QJsonObject values;
+    bool damaged = false;
+};
+
+// What the file holds now: all of it, or what could be salvaged from a damaged file.
+Contents readSettings(const QString &path, Notes &notes)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Not replaced either: keepAside() cannot copy what cannot be read.
+        notes.append({ ActivityType::warning,
+            QStringLiteral("The settings file %1 could not be read: %2").arg(path, file.errorString()) });
+        return { {}, true };
+    }
+    const QByteArray text = file.readAll();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        return { document.object(), false };
+
+    Contents salvaged { salvagedObject(text), true };
+    const QString problem = error.error == QJsonParseError::NoError
+        ? QStringLiteral("it does not hold an object")
+        : QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
+    notes.append({ ActivityType::warning,
+        QStringLiteral("The settings file %1 is damaged (%2); %3 settings were recovered from it.")
+            .arg(path, problem)
+            .arg(salvaged.values.size()) });
+    return salvaged;
+}
+
+// Copies a damaged file to "<name>.damaged-<time>.<suffix>" beside it, before it is replaced.
+bool keepAside(const QString &path, Notes &notes)
+{
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    QString aside = stem + suffix;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n) + suffix;
+    if (!QFile::copy(path, aside)) {
+        notes.append({ ActivityType::error,
+            QStringLiteral("The damaged settings file %1 could not be kept aside, so it is not replaced; changes "
+                           "stay in memory only.")
+                .arg(path) });
+        return false;
+    }
+    notes.append({ ActivityType::warning, QStringLiteral("The damaged settings file was kept as %1").arg(aside) });
+    return true;
+}
 
 } // namespace
 
@@ -213,85 +285,58 @@ QString UserDefaults::filePath() const
 
 void UserDefaults::load()
 {
-    QMutexLocker lock(&m_mutex);
-    m_values = readFile().values;
+    Notes notes;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_values = readSettings(m_filePath, notes).values;
+    }
+    if (notes.isEmpty())
+        return;
+    // This object may be built inside the start-up of the very sink that would log the lines (the
+    // activity log reads its settings from here): they go out from the event loop instead.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [notes] { deliver(notes); }, Qt::QueuedConnection);
+    else
+        deliver(notes);
 }
 
 void UserDefaults::reload()
 {
+    Notes notes;
     QStringList changed;
     {
         QMutexLocker lock(&m_mutex);
-        changed = adopt(readFile().values);
+        changed = adopt(readSettings(m_filePath, notes).values);
     }
+    deliver(notes);
     announce(changed);
-}
-
-UserDefaults::Contents UserDefaults::readFile() const
-{
-    QFile file(m_filePath);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Not replaced either: keepAside() cannot copy what cannot be read.
-        Log::warning(logCategory,
-            QStringLiteral("The settings file %1 could not be read: %2").arg(m_filePath, file.errorString()));
-        return { {}, true };
-    }
-    const QByteArray text = file.readAll();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject())
-        return { document.object(), false };
-
-    Contents salvaged { salvagedObject(text), true };
-    const QString problem = error.error == QJsonParseError::NoError
-        ? QStringLiteral("it does not hold an object")
-        : QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
-    Log::warning(logCategory,
-        QStringLiteral("The settings file %1 is damaged (%2); %3 settings were recovered from it.")
-            .arg(m_filePath, problem)
-            .arg(salvaged.values.size()));
-    return salvaged;
-}
-
-bool UserDefaults::keepAside() const
-{
-    const QFileInfo info(m_filePath);
-    const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    QString aside = stem + suffix;
-    for (int n = 2; QFile::exists(aside); ++n)
-        aside = stem + u'-' + QString::number(n) + suffix;
-    if (!QFile::copy(m_filePath, aside)) {
-        Log::error(logCategory,
-            QStringLiteral("The damaged settings file %1 could not be kept aside, so it is not replaced; changes "
-                           "stay in memory only.")
-                .arg(m_filePath));
-        return false;
-    }
-    Log::warning(logCategory, QStringLiteral("The damaged settings file was kept as %1").arg(aside));
-    return true;
 }
 
 QStringList UserDefaults::commit(const std::function<void(QJsonObject &)> &change)
 {
-    QMutexLocker lock(&m_mutex);
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    WriterLock writers(m_filePath);
-    const Contents current = readFile();
-    QJsonObject next = current.values;
-    change(next);
-    if ((next != current.values || current.damaged) && (!current.damaged || keepAside())) {
-        QSaveFile file(m_filePath);
-        const bool written = file.open(QIODevice::WriteOnly)
-            && file.write(QJsonDocument(next).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
-        if (!written)
-            Log::warning(logCategory,
-                QStringLiteral("The settings file %1 could not be written: %2").arg(m_filePath, file.errorString()));
+    Notes notes;
+    QStringList changed;
+    {
+        QMutexLocker lock(&m_mutex);
+        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        WriterLock writers(m_filePath, notes);
+        const Contents current = readSettings(m_filePath, notes);
+        QJsonObject next = current.values;
+        change(next);
+        if ((next != current.values || current.damaged) && (!current.damaged || keepAside(m_filePath, notes))) {
+            QSaveFile file(m_filePath);
+            const bool written = file.open(QIODevice::WriteOnly)
+                && file.write(QJsonDocument(next).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
+            if (!written)
+                notes.append({ ActivityType::warning,
+                    QStringLiteral("The settings file %1 could not be written: %2")
+                        .arg(m_filePath, file.errorString()) });
+        }
+        changed = adopt(next);
     }
-    return adopt(next);
+    deliver(notes);
+    return changed;
 }
 
 QStringList UserDefaults::adopt(const QJsonObject &values)

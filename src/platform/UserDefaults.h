@@ -81,19 +81,12 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 private:
-    struct Contents
-    {
-        QJsonObject values;
-        bool damaged = false;
-    };
     void load();
-    // What the file holds now: all of it, or what could be salvaged from a damaged file (logged).
-    Contents readFile() const;
     // Applies `change` to what the file holds now and writes the result, under the file's lock; this
     // object then reads what was written. Returns the keys whose values changed for this object.
     QStringList commit(const std::function<void(QJsonObject &)> &change);
+    // Makes `values` what this object reads; returns the keys that differ from before.
     QStringList adopt(const QJsonObject &values);
-    bool keepAside() const;
     void announce(const QStringList &keys);
 
     QString m_filePath;

@@ -37,15 +37,19 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The lines logged while it lives (the sink before it gets them too).
+// The lines logged while it lives (the sink before it gets them too). Like the activity log, it reads
+// a setting for every line.
 struct LogCapture : LogSink
 {
     LogSink *previous = Log::sink();
+    const UserDefaults *reading = nullptr;
     QStringList lines;
     LogCapture() { Log::setSink(this); }
     ~LogCapture() override { Log::setSink(previous); }
     void write(const QString &category, const QString &message, ActivityType level) override
     {
+        if (reading)
+            (void)reading->contains(QStringLiteral("activityLogEnabled"));
         if (category == QLatin1String("Settings"))
             lines.append(message);
         if (previous)
@@ -140,7 +144,7 @@ TEST_F(DefaultsFixture, ChangedIsSignalledOnlyForRealChanges)
 
 // A damaged settings file gives up only what does not parse: every complete top-level key and value
 // before the damage is read, the file is kept aside whole before the first write replaces it, and the
-// log says so. Reading alone changes nothing.
+// log says so (through a sink that reads these very settings). Reading alone changes nothing.
 TEST_F(DefaultsFixture, DamagedFileIsSalvagedAndKeptAside)
 {
     struct Case
@@ -176,6 +180,8 @@ TEST_F(DefaultsFixture, DamagedFileIsSalvagedAndKeptAside)
         LogCapture log;
 
         UserDefaults defaults(file);
+        log.reading = &defaults;
+        QCoreApplication::processEvents(); // what was found while it was built is logged from the event loop
         for (auto it = test.salvaged.constBegin(); it != test.salvaged.constEnd(); ++it)
             EXPECT_EQ(defaults.object(it.key()), std::optional(it.value())) << qPrintable(it.key());
         EXPECT_EQ(defaults.keys(), test.salvaged.keys());
