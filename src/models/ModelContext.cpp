@@ -1,5 +1,6 @@
 #include "models/ModelContext.h"
 
+#include "core/Log.h"
 #include "core/UuidText.h"
 #include "models/StoreMigration.h"
 #include "platform/AppPaths.h"
@@ -8,11 +9,16 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtGlobal>
+
+#include <sqlite3.h>
 
 namespace tessary {
 
@@ -72,6 +78,170 @@ std::optional<QUuid> referencedId(const Column &column, const Record &record)
 
 int connectionCounter = 0;
 
+const QString logCategory = QStringLiteral("Store");
+
+// ---- Reading a store file as SQLite itself sees it ----
+
+struct ConnectionCloser
+{
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// SQLite's own verdict that the file is not a sound database, as opposed to one it could not reach.
+bool meansDamage(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+struct StepFailure
+{
+    int code = SQLITE_OK;
+    QString text;
+};
+
+// Runs one statement and hands every row to `row`; a step that fails part-way fails the whole.
+std::expected<void, StepFailure> eachRow(sqlite3 *db, const char *sql, const std::function<void(sqlite3_stmt *)> &row)
+{
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            row(statement);
+    }
+    StepFailure failure { rc, QString::fromUtf8(sqlite3_errmsg(db)) };
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        return std::unexpected(failure);
+    return {};
+}
+
+QString columnText(sqlite3_stmt *statement, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+}
+
+// What an existing file holds, read without changing it.
+struct StoreShape
+{
+    QSet<QString> tables;
+    std::optional<int> version; // the highest recorded; none when there is no record of one
+    bool brandNew() const { return tables.isEmpty(); }
+};
+
+std::expected<StoreShape, StepFailure> readShape(sqlite3 *db)
+{
+    StoreShape shape;
+    auto read
+        = eachRow(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+            [&](sqlite3_stmt *row) { shape.tables.insert(columnText(row, 0)); });
+    if (read && shape.tables.contains(QStringLiteral("schema_version")))
+        read = eachRow(db, "SELECT MAX(version) FROM schema_version", [&](sqlite3_stmt *row) {
+            if (sqlite3_column_type(row, 0) != SQLITE_NULL)
+                shape.version = sqlite3_column_int(row, 0);
+        });
+    if (!read)
+        return std::unexpected(read.error());
+    return shape;
+}
+
+StoreError failureError(const StepFailure &failure, StoreError::Kind otherwise)
+{
+    return StoreError { meansDamage(failure.code) ? StoreError::Kind::damaged : otherwise, failure.text };
+}
+
+bool addedAfter(const QString &table, int version)
+{
+    for (const StoreMigration &step : storeMigrations())
+        if (step.version > version && step.tables.contains(table))
+            return true;
+    return false;
+}
+
+// Whether this program may use the file as it is. A brand-new file is given every table; an existing
+// one must be a store (it records its schema version) of a version this program knows, holding every
+// table it should already have: a lost table made anew and empty would hide the loss of its records.
+std::expected<void, StoreError> checkShape(const StoreShape &shape, const QList<const RecordSchema *> &models)
+{
+    using Kind = StoreError::Kind;
+    if (shape.brandNew())
+        return {};
+    if (!shape.version)
+        return std::unexpected(
+            StoreError { Kind::damaged, QStringLiteral("The file holds tables but no record of a store version.") });
+    const int current = currentStoreSchemaVersion();
+    if (*shape.version > current)
+        return std::unexpected(StoreError { Kind::tooNew,
+            QStringLiteral("Its schema version is %1; this version knows %2.").arg(*shape.version).arg(current) });
+    for (const RecordSchema *schema : models)
+        if (!shape.tables.contains(schema->table()) && !addedAfter(schema->table(), *shape.version))
+            return std::unexpected(StoreError { Kind::damaged,
+                QStringLiteral("Its table \"%1\" of %2 records is missing.")
+                    .arg(schema->table(), schema->entityName()) });
+    return {};
+}
+
+// Checks an existing store file before anything may change it: SQLite's quick check of every page,
+// then checkShape(). Its own connection never checkpoints, so a refused file keeps every byte, its
+// write-ahead log included. When no other connection has the file open it locks it exclusively,
+// which keeps the log's index in private memory and so leaves "-shm" untouched too; otherwise it
+// reads beside the others.
+std::expected<void, StoreError> inspectStoreFile(const QString &path, const QList<const RecordSchema *> &models)
+{
+    using Kind = StoreError::Kind;
+    if (!QFileInfo::exists(path))
+        return {};
+    const QByteArray name = QFile::encodeName(path);
+    const QString log = path + QStringLiteral("-wal");
+    const bool hadLog = QFileInfo::exists(log);
+    for (const bool alone : { true, false }) {
+        sqlite3 *raw = nullptr;
+        const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Connection db(raw);
+        // Reading a store in write-ahead mode creates an empty log beside it when it has none. Alone,
+        // the check removes it again while its lock still keeps every other connection out; a log
+        // that appeared while another connection kept the lock from it is that connection's.
+        bool locked = false;
+        const auto removeCreatedLog = qScopeGuard([&] {
+            if (locked && !hadLog && QFileInfo::exists(log) && QFileInfo(log).size() == 0)
+                QFile::remove(log);
+        });
+        if (rc != SQLITE_OK)
+            return std::unexpected(StoreError { Kind::openFailed,
+                raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc)) });
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(raw, alone ? 0 : 5000);
+
+        QStringList problems;
+        auto checked = alone ? eachRow(raw, "PRAGMA locking_mode = EXCLUSIVE", [](sqlite3_stmt *) {})
+                             : std::expected<void, StepFailure>();
+        if (checked)
+            checked = eachRow(
+                raw, "PRAGMA quick_check(3)", [&](sqlite3_stmt *row) { problems.append(columnText(row, 0)); });
+        if (!checked && alone && (checked.error().code & 0xff) == SQLITE_BUSY)
+            continue;
+        locked = alone;
+        if (!checked)
+            return std::unexpected(failureError(checked.error(), Kind::openFailed));
+        if (problems != QStringList { QStringLiteral("ok") })
+            return std::unexpected(StoreError { Kind::damaged, problems.join(QStringLiteral("; ")) });
+
+        const auto shape = readShape(raw);
+        if (!shape)
+            return std::unexpected(failureError(shape.error(), Kind::openFailed));
+        return checkShape(*shape, models);
+    }
+    return std::unexpected(StoreError { Kind::openFailed, QStringLiteral("The file stayed locked.") });
+}
+
 // A referenced object that comes into the store with the record pointing to it: one that was never in
 // a context. A reference to a record deleted earlier does not bring that record back.
 bool isNew(const Record *target)
@@ -114,6 +284,11 @@ ModelContext::OpenResult ModelContext::open(const QString &folder, const QList<c
         return std::unexpected(StoreError {
             StoreError::Kind::openFailed, QStringLiteral("The folder %1 could not be created.").arg(folder) });
     const QString path = QDir(folder).filePath(storeFileName());
+    if (auto inspected = inspectStoreFile(path, models); !inspected) {
+        Log::error(
+            logCategory, QStringLiteral("The store %1 was not opened: %2").arg(path, inspected.error().message()));
+        return std::unexpected(inspected.error());
+    }
     auto context = openConnection(path, path, models);
     if (context)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -181,36 +356,40 @@ std::expected<void, StoreError> ModelContext::execute(const QString &sql, StoreE
 std::expected<void, StoreError> ModelContext::migrate()
 {
     using Kind = StoreError::Kind;
-    // The version is read inside the transaction: another program may upgrade the file while this
-    // one waits for it, and a version read before would be stale (steps run twice, a newer store used).
+    // The file was checked before it was opened; its version and tables are read again inside the
+    // transaction: another program may upgrade the file while this one waits for it, and what was read
+    // before would be stale (steps run twice, a newer store used).
     if (auto ok = execute(QStringLiteral("BEGIN IMMEDIATE"), Kind::migrationFailed); !ok)
         return ok;
     auto fail = [this](StoreError error) -> std::expected<void, StoreError> {
         (void)execute(QStringLiteral("ROLLBACK"), StoreError::Kind::migrationFailed);
         return std::unexpected(std::move(error));
     };
+    sqlite3 *handle = handleOf(database());
+    if (!handle)
+        return fail(StoreError { Kind::openFailed, QStringLiteral("The store's connection is not SQLite's.") });
+    const auto shape = readShape(handle);
+    if (!shape)
+        return fail(failureError(shape.error(), Kind::migrationFailed));
+    if (auto usable = checkShape(*shape, m_models); !usable)
+        return fail(usable.error());
+    const bool fresh = shape->brandNew();
+    const int stored = shape->version.value_or(0);
+    const int current = currentStoreSchemaVersion();
     if (auto ok = execute(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"),
             Kind::migrationFailed);
         !ok)
         return fail(ok.error());
 
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT version FROM schema_version")))
-        return fail(sqlError(Kind::migrationFailed, query.lastError()));
-    const bool fresh = !query.next();
-    const int stored = fresh ? 0 : query.value(0).toInt();
-    query.finish();
-    const int current = currentStoreSchemaVersion();
-    if (stored > current)
-        return fail(StoreError { Kind::tooNew,
-            QStringLiteral("Its schema version is %1; this version knows %2.").arg(stored).arg(current) });
-
     for (const RecordSchema *schema : std::as_const(m_models)) {
         QSet<QString> existing;
         if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(schema->table()))))
             return fail(sqlError(Kind::migrationFailed, query.lastError()));
         while (query.next())
             existing.insert(query.value(1).toString());
+        if (query.lastError().isValid())
+            return fail(sqlError(Kind::migrationFailed, query.lastError()));
         query.finish();
 
         QStringList statements;
@@ -287,13 +466,14 @@ void ModelContext::insert(Record *record)
         return;
     }
     if (record->m_context) {
-        qWarning("A record of another store context cannot be inserted here.");
+        Log::warning(logCategory, QStringLiteral("A record of another store context cannot be inserted here."));
         return;
     }
     const RecordSchema &schema = record->schema();
     auto &registered = m_registered[&schema];
     if (registered.contains(record->id())) {
-        qWarning("A record with the same identity is already in the store; it was not inserted again.");
+        Log::warning(logCategory,
+            QStringLiteral("A record with the same identity is already in the store; it was not inserted again."));
         return;
     }
     // A record removed earlier and inserted again (an undone removal) is the caller's once more: the
@@ -370,7 +550,8 @@ void ModelContext::restoreReferencesTo(const Record &record)
                 QStringLiteral("SELECT \"id\" FROM %1 WHERE %2 = ?").arg(quoted(other->table()), quoted(column.name)));
             query.bindValue(0, id);
             if (!query.exec()) {
-                qWarning("Reading the references to a record failed: %s", qPrintable(query.lastError().text()));
+                Log::warning(logCategory,
+                    QStringLiteral("Reading the references to a record failed: %1").arg(query.lastError().text()));
                 continue;
             }
             QList<Record *> restored;
@@ -381,6 +562,10 @@ void ModelContext::restoreReferencesTo(const Record &record)
                     && !candidate->m_changedColumns.contains(i) && !referencedId(column, *candidate))
                     restored.append(candidate);
             }
+            // The records read before a failure still get their reference back.
+            if (query.lastError().isValid())
+                Log::warning(logCategory,
+                    QStringLiteral("Reading the references to a record failed: %1").arg(query.lastError().text()));
             query.finish();
             for (Record *candidate : std::as_const(restored)) {
                 column.load(*candidate, id);
@@ -512,7 +697,7 @@ std::expected<void, StoreError> ModelContext::save()
         written = execute(QStringLiteral("COMMIT"), Kind::saveFailed);
     if (!written) {
         (void)execute(QStringLiteral("ROLLBACK"), Kind::saveFailed);
-        qWarning("Saving the project store failed: %s", qPrintable(written.error().detail));
+        Log::warning(logCategory, QStringLiteral("Saving the project store failed: %1").arg(written.error().detail));
         return written;
     }
     finishSave(std::move(ruleTargets));
@@ -617,7 +802,8 @@ std::expected<QList<Record *>, StoreError> ModelContext::fetchRecords(
         while (query.next()) {
             const auto id = uuidFromText(query.value(0).toString());
             if (!id) {
-                qWarning("A stored %s without a valid identity was skipped.", qPrintable(schema.entityName()));
+                Log::warning(logCategory,
+                    QStringLiteral("A stored %1 without a valid identity was skipped.").arg(schema.entityName()));
                 continue;
             }
             Record *record = registered.value(*id);
@@ -686,7 +872,9 @@ std::expected<void, StoreError> ModelContext::runQuery(
                 query.bindValue(i, bindings.at(i));
             if (query.exec())
                 readRows(query);
-            else
+            // A step that fails part-way ends the rows as the last one would: what was read so far
+            // is not the answer.
+            if (query.lastError().isValid())
                 failure = sqlError(Kind::queryFailed, query.lastError());
         }
     }
@@ -702,8 +890,8 @@ Record *ModelContext::find(const RecordSchema &schema, const QUuid &id)
         return record->isDeleted() ? nullptr : record;
     auto records = fetchRecords(schema, FetchDescriptor { Predicate::equal(QStringLiteral("id"), id), {}, 1 });
     if (!records) {
-        qWarning(
-            "Looking up a stored %s failed: %s", qPrintable(schema.entityName()), qPrintable(records.error().detail));
+        Log::warning(logCategory,
+            QStringLiteral("Looking up a stored %1 failed: %2").arg(schema.entityName(), records.error().detail));
         return nullptr;
     }
     return records->isEmpty() ? nullptr : records->constFirst();

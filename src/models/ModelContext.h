@@ -30,7 +30,8 @@ namespace tessary {
 //   (ON DELETE CASCADE / SET NULL) and are mirrored on the objects already loaded when a save deletes.
 // - fetch() returns the one object per stored row (an identity map), with unsaved changes taken into
 //   account: while changes are pending, a fetch runs against them inside a savepoint that is rolled
-//   back, so filters and sort orders see exactly what a save would write.
+//   back, so filters and sort orders see exactly what a save would write. A fetch that meets damage
+//   part-way fails (queryFailed); it never passes off the rows before the damage as the answer.
 // - recordsChanged(entity) is emitted for every insertion, deletion and property write of a record
 //   of that type, and for records changed by a save's delete rules; each record also emits its own
 //   changed(property). Everything lives on the thread that opened the store (the GUI thread).
@@ -43,7 +44,10 @@ public:
 
     static QString storeFileName() { return QStringLiteral("default.store"); }
 
-    // Opens (creating when needed) folder/"default.store" and brings its schema up to date.
+    // Opens (creating when needed) folder/"default.store" and brings its schema up to date. An existing
+    // file is checked first (SQLite's quick check, its schema version, its tables): a damaged one, one
+    // that lost a table, one of another program or of a newer version is refused and left byte for
+    // byte as it was, its "-wal" and "-shm" included, so that a copy of the store can replace it.
     static OpenResult open(const QString &folder, const QList<const RecordSchema *> &models = storeModels());
     static OpenResult openInMemory(const QList<const RecordSchema *> &models = storeModels());
 

@@ -11,6 +11,10 @@ QString StoreError::message() const
     case Kind::openFailed:
         text = QCoreApplication::translate("StoreError", "The project store could not be opened.");
         break;
+    case Kind::damaged:
+        text = QCoreApplication::translate(
+            "StoreError", "The project store is damaged. It was left as it is, so that a copy can replace it.");
+        break;
     case Kind::tooNew:
         text
             = QCoreApplication::translate("StoreError", "The project store was written by a newer version of Tessary.");

@@ -10,6 +10,7 @@ struct StoreError
 {
     enum class Kind {
         openFailed, // the file could not be opened or set up
+        damaged, // the file fails SQLite's check or lacks what a store holds; it was left as it is
         tooNew, // the file was written by a newer version of the program
         migrationFailed,
         queryFailed, // a fetch failed

@@ -1,16 +1,24 @@
 #include "platform/UserDefaults.h"
 
+#include "core/Log.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tessary {
 
@@ -56,6 +64,205 @@ double numericReading(const QJsonValue &value)
     return 0;
 }
 
+const QString logCategory = QStringLiteral("Settings");
+
+// What happened to the file, logged once the settings' own lock is let go: the log's sink may read
+// settings itself (the activity log does).
+struct Note
+{
+    ActivityType level;
+    QString text;
+};
+using Notes = QList<Note>;
+
+void deliver(const Notes &notes)
+{
+    for (const Note &note : notes)
+        Log::write(logCategory, note.text, note.level);
+}
+
+// ---- Salvaging a damaged file ----
+//
+// Walks the top level of what should be one JSON object and keeps every "key": value pair that is
+// complete, up to the first place where the text stops making sense (cut short, a bad tail, a stray
+// character). Each key and value is parsed by QJsonDocument itself; the walk only finds where they end.
+
+qsizetype skipBlanks(const QByteArray &text, qsizetype i)
+{
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    return i;
+}
+
+// One past the closing quote of the string that starts at `i`; -1 when it is never closed.
+qsizetype stringEnd(const QByteArray &text, qsizetype i)
+{
+    for (++i; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// One past the value that starts at `i`: a string, an object or array with all it holds, or a bare
+// number or word up to the next delimiter. -1 when the text ends first, also for a bare value that
+// reaches the very end (it may have been cut short: "12" of "1234").
+qsizetype valueEnd(const QByteArray &text, qsizetype i)
+{
+    if (i >= text.size())
+        return -1;
+    if (text[i] == '"')
+        return stringEnd(text, i);
+    if (text[i] == '{' || text[i] == '[') {
+        int depth = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '"') {
+                i = stringEnd(text, i);
+                if (i < 0)
+                    return -1;
+                continue;
+            }
+            if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return i + 1;
+            ++i;
+        }
+        return -1;
+    }
+    while (i < text.size() && !QByteArrayView(",}] \t\r\n").contains(text[i]))
+        ++i;
+    return i < text.size() ? i : -1;
+}
+
+std::optional<QJsonValue> parsedValue(QByteArrayView token)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + token + ']', &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
+}
+
+QJsonObject salvagedObject(const QByteArray &text)
+{
+    QJsonObject values;
+    qsizetype i = skipBlanks(text, 0);
+    if (i >= text.size() || text[i] != '{')
+        return values;
+    i = skipBlanks(text, i + 1);
+    while (i < text.size() && text[i] == '"') {
+        const qsizetype keyEnd = stringEnd(text, i);
+        const auto key = keyEnd < 0 ? std::nullopt : parsedValue(QByteArrayView(text).sliced(i, keyEnd - i));
+        if (!key)
+            break;
+        i = skipBlanks(text, keyEnd);
+        if (i >= text.size() || text[i] != ':')
+            break;
+        const qsizetype start = skipBlanks(text, i + 1);
+        const qsizetype end = valueEnd(text, start);
+        const auto value = end < 0 ? std::nullopt : parsedValue(QByteArrayView(text).sliced(start, end - start));
+        if (!value)
+            break;
+        values.insert(key->toString(), *value);
+        i = skipBlanks(text, end);
+        if (i >= text.size() || text[i] != ',')
+            break;
+        i = skipBlanks(text, i + 1);
+    }
+    return values;
+}
+
+// ---- The lock every writer of the file takes ----
+
+// An exclusive flock(2) on a lock file beside the settings, held for the life of the object. The
+// system drops it when its holder dies, so a crashed writer never blocks the others.
+class WriterLock
+{
+public:
+    WriterLock(const QString &settingsPath, Notes &notes)
+    {
+        const QByteArray path = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            notes.append({ ActivityType::warning,
+                QStringLiteral("The settings lock %1 could not be opened (%2); writing without it.")
+                    .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno))) });
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ~WriterLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+struct Contents
+{
+    QJsonObject values;
+    bool damaged = false;
+};
+
+// What the file holds now: all of it, or what could be salvaged from a damaged file.
+Contents readSettings(const QString &path, Notes &notes)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Not replaced either: keepAside() cannot copy what cannot be read.
+        notes.append({ ActivityType::warning,
+            QStringLiteral("The settings file %1 could not be read: %2").arg(path, file.errorString()) });
+        return { {}, true };
+    }
+    const QByteArray text = file.readAll();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        return { document.object(), false };
+
+    Contents salvaged { salvagedObject(text), true };
+    const QString problem = error.error == QJsonParseError::NoError
+        ? QStringLiteral("it does not hold an object")
+        : QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
+    notes.append({ ActivityType::warning,
+        QStringLiteral("The settings file %1 is damaged (%2); %3 settings were recovered from it.")
+            .arg(path, problem)
+            .arg(salvaged.values.size()) });
+    return salvaged;
+}
+
+// Copies a damaged file to "<name>.damaged-<time>.<suffix>" beside it, before it is replaced.
+bool keepAside(const QString &path, Notes &notes)
+{
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    QString aside = stem + suffix;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n) + suffix;
+    if (!QFile::copy(path, aside)) {
+        notes.append({ ActivityType::error,
+            QStringLiteral("The damaged settings file %1 could not be kept aside, so it is not replaced; changes "
+                           "stay in memory only.")
+                .arg(path) });
+        return false;
+    }
+    notes.append({ ActivityType::warning, QStringLiteral("The damaged settings file was kept as %1").arg(aside) });
+    return true;
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
@@ -78,29 +285,77 @@ QString UserDefaults::filePath() const
 
 void UserDefaults::load()
 {
-    QMutexLocker lock(&m_mutex);
-    m_values = {};
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    Notes notes;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_values = readSettings(m_filePath, notes).values;
+    }
+    if (notes.isEmpty())
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (document.isObject())
-        m_values = document.object();
+    // This object may be built inside the start-up of the very sink that would log the lines (the
+    // activity log reads its settings from here): they go out from the event loop instead.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application, [notes] { deliver(notes); }, Qt::QueuedConnection);
+    else
+        deliver(notes);
 }
 
 void UserDefaults::reload()
 {
-    load();
+    Notes notes;
+    QStringList changed;
+    {
+        QMutexLocker lock(&m_mutex);
+        changed = adopt(readSettings(m_filePath, notes).values);
+    }
+    deliver(notes);
+    announce(changed);
 }
 
-void UserDefaults::persistLocked() const
+QStringList UserDefaults::commit(const std::function<void(QJsonObject &)> &change)
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
-    file.commit();
+    Notes notes;
+    QStringList changed;
+    {
+        QMutexLocker lock(&m_mutex);
+        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        WriterLock writers(m_filePath, notes);
+        const Contents current = readSettings(m_filePath, notes);
+        QJsonObject next = current.values;
+        change(next);
+        if ((next != current.values || current.damaged) && (!current.damaged || keepAside(m_filePath, notes))) {
+            QSaveFile file(m_filePath);
+            const bool written = file.open(QIODevice::WriteOnly)
+                && file.write(QJsonDocument(next).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
+            if (!written)
+                notes.append({ ActivityType::warning,
+                    QStringLiteral("The settings file %1 could not be written: %2")
+                        .arg(m_filePath, file.errorString()) });
+        }
+        changed = adopt(next);
+    }
+    deliver(notes);
+    return changed;
+}
+
+QStringList UserDefaults::adopt(const QJsonObject &values)
+{
+    QStringList changed;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        if (m_values.value(it.key()) != it.value())
+            changed.append(it.key());
+    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
+        if (!values.contains(it.key()))
+            changed.append(it.key());
+    m_values = values;
+    return changed;
+}
+
+void UserDefaults::announce(const QStringList &keys)
+{
+    for (const QString &key : keys)
+        Q_EMIT changed(key);
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -220,15 +475,7 @@ std::optional<QStringList> UserDefaults::stringList(const QString &key) const
 
 void UserDefaults::setValue(const QString &key, const QJsonValue &value)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto it = m_values.constFind(key);
-        if (it != m_values.constEnd() && it.value() == value)
-            return;
-        m_values.insert(key, value);
-        persistLocked();
-    }
-    Q_EMIT changed(key);
+    announce(commit([&](QJsonObject &values) { values.insert(key, value); }));
 }
 
 void UserDefaults::setBool(const QString &key, bool value)
@@ -253,12 +500,12 @@ void UserDefaults::setDouble(const QString &key, double value)
 
 void UserDefaults::setData(const QString &key, const QByteArray &value)
 {
-    setValue(key, QJsonObject {{kDataTag, QString::fromLatin1(value.toBase64())}});
+    setValue(key, QJsonObject { { kDataTag, QString::fromLatin1(value.toBase64()) } });
 }
 
 void UserDefaults::setDate(const QString &key, const QDateTime &value)
 {
-    setValue(key, QJsonObject {{kDateTag, value.toUTC().toString(Qt::ISODateWithMs)}});
+    setValue(key, QJsonObject { { kDateTag, value.toUTC().toString(Qt::ISODateWithMs) } });
 }
 
 void UserDefaults::setStringList(const QString &key, const QStringList &value)
@@ -268,27 +515,12 @@ void UserDefaults::setStringList(const QString &key, const QStringList &value)
 
 void UserDefaults::remove(const QString &key)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_values.contains(key))
-            return;
-        m_values.remove(key);
-        persistLocked();
-    }
-    Q_EMIT changed(key);
+    announce(commit([&](QJsonObject &values) { values.remove(key); }));
 }
 
 void UserDefaults::clear()
 {
-    QStringList removed;
-    {
-        QMutexLocker lock(&m_mutex);
-        removed = m_values.keys();
-        m_values = {};
-        persistLocked();
-    }
-    for (const QString &key : removed)
-        Q_EMIT changed(key);
+    announce(commit([](QJsonObject &values) { values = {}; }));
 }
 
 } // namespace tessary

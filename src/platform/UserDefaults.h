@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tessary {
@@ -16,6 +17,13 @@ namespace tessary {
 // The program's settings: one typed JSON file in the config folder. A key that was never written, a
 // key holding another type and a stored false stay distinct. Safe to read and write from any thread;
 // every change is written through at once (atomically) and announced by changed(key).
+//
+// Several processes may write the file: each write takes a lock on "<file>.lock" beside it, reads the
+// file again, applies only this change and replaces the file, so no process loses another's keys.
+// What the file then holds is what this object reads, and every key that differs from before (another
+// process's too) is announced. A damaged file is read as far as it parses: every complete top-level
+// key and value is kept, the rest is lost only after the whole file was kept aside as
+// "<name>.damaged-<time>.<suffix>" (it is not replaced when that copy cannot be made); both are logged.
 //
 // Bytes and dates, which JSON lacks, are stored as {"$data": base64} and {"$date": ISO 8601}.
 class UserDefaults : public QObject
@@ -64,7 +72,7 @@ public:
     // Drops every key (tests start from a fresh store).
     void clear();
 
-    // Rereads the file, e.g. after another process changed it.
+    // Rereads the file, e.g. after another process changed it; announces the keys that differ.
     void reload();
 
     static bool booleanReading(const QJsonValue &value);
@@ -74,7 +82,12 @@ Q_SIGNALS:
 
 private:
     void load();
-    void persistLocked() const;
+    // Applies `change` to what the file holds now and writes the result, under the file's lock; this
+    // object then reads what was written. Returns the keys whose values changed for this object.
+    QStringList commit(const std::function<void(QJsonObject &)> &change);
+    // Makes `values` what this object reads; returns the keys that differ from before.
+    QStringList adopt(const QJsonObject &values);
+    void announce(const QStringList &keys);
 
     QString m_filePath;
     mutable QMutex m_mutex;

@@ -576,6 +576,10 @@ TEST_F(StoreFileTest, AddsColumnsAnOlderStoreLacks)
         ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO schema_version VALUES (1)")));
         ASSERT_TRUE(
             query.exec(QStringLiteral("CREATE TABLE projects (id TEXT PRIMARY KEY NOT NULL, name TEXT, type TEXT)")));
+        // The other tables of that layout, with their identity alone.
+        for (const char *table : { "project_groups", "project_environments", "stacks" })
+            ASSERT_TRUE(
+                query.exec(QStringLiteral("CREATE TABLE %1 (id TEXT PRIMARY KEY NOT NULL)").arg(QLatin1String(table))));
         ASSERT_TRUE(query.exec(QStringLiteral(
             "INSERT INTO projects VALUES ('6F9619FF-8B86-D011-B42D-00C04FC964FF', 'Old', 'TALL Stack')")));
     });
