@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "core/JsonSalvage.h"
+
 #include "core/Log.h"
 #include "platform/AppPaths.h"
 
@@ -81,101 +83,6 @@ void deliver(const Notes &notes)
         Log::write(logCategory, note.text, note.level);
 }
 
-// ---- Salvaging a damaged file ----
-//
-// Walks the top level of what should be one JSON object and keeps every "key": value pair that is
-// complete, up to the first place where the text stops making sense (cut short, a bad tail, a stray
-// character). Each key and value is parsed by QJsonDocument itself; the walk only finds where they end.
-
-qsizetype skipBlanks(const QByteArray &text, qsizetype i)
-{
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
-        ++i;
-    return i;
-}
-
-// One past the closing quote of the string that starts at `i`; -1 when it is never closed.
-qsizetype stringEnd(const QByteArray &text, qsizetype i)
-{
-    for (++i; i < text.size(); ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == '"')
-            return i + 1;
-    }
-    return -1;
-}
-
-// One past the value that starts at `i`: a string, an object or array with all it holds, or a bare
-// number or word up to the next delimiter. -1 when the text ends first, also for a bare value that
-// reaches the very end (it may have been cut short: "12" of "1234").
-qsizetype valueEnd(const QByteArray &text, qsizetype i)
-{
-    if (i >= text.size())
-        return -1;
-    if (text[i] == '"')
-        return stringEnd(text, i);
-    if (text[i] == '{' || text[i] == '[') {
-        int depth = 0;
-        while (i < text.size()) {
-            const char c = text[i];
-            if (c == '"') {
-                i = stringEnd(text, i);
-                if (i < 0)
-                    return -1;
-                continue;
-            }
-            if (c == '{' || c == '[')
-                ++depth;
-            else if ((c == '}' || c == ']') && --depth == 0)
-                return i + 1;
-            ++i;
-        }
-        return -1;
-    }
-    while (i < text.size() && !QByteArrayView(",}] \t\r\n").contains(text[i]))
-        ++i;
-    return i < text.size() ? i : -1;
-}
-
-std::optional<QJsonValue> parsedValue(QByteArrayView token)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + token + ']', &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        return std::nullopt;
-    return document.array().first();
-}
-
-QJsonObject salvagedObject(const QByteArray &text)
-{
-    QJsonObject values;
-    qsizetype i = skipBlanks(text, 0);
-    if (i >= text.size() || text[i] != '{')
-        return values;
-    i = skipBlanks(text, i + 1);
-    while (i < text.size() && text[i] == '"') {
-        const qsizetype keyEnd = stringEnd(text, i);
-        const auto key = keyEnd < 0 ? std::nullopt : parsedValue(QByteArrayView(text).sliced(i, keyEnd - i));
-        if (!key)
-            break;
-        i = skipBlanks(text, keyEnd);
-        if (i >= text.size() || text[i] != ':')
-            break;
-        const qsizetype start = skipBlanks(text, i + 1);
-        const qsizetype end = valueEnd(text, start);
-        const auto value = end < 0 ? std::nullopt : parsedValue(QByteArrayView(text).sliced(start, end - start));
-        if (!value)
-            break;
-        values.insert(key->toString(), *value);
-        i = skipBlanks(text, end);
-        if (i >= text.size() || text[i] != ',')
-            break;
-        i = skipBlanks(text, i + 1);
-    }
-    return values;
-}
-
 // ---- The lock every writer of the file takes ----
 
 // An exclusive flock(2) on a lock file beside the settings, held for the life of the object. The
@@ -231,7 +138,7 @@ Contents readSettings(const QString &path, Notes &notes)
     if (error.error == QJsonParseError::NoError && document.isObject())
         return { document.object(), false };
 
-    Contents salvaged { salvagedObject(text), true };
+    Contents salvaged { JsonSalvage::salvageObject(text).object, true };
     const QString problem = error.error == QJsonParseError::NoError
         ? QStringLiteral("it does not hold an object")
         : QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);

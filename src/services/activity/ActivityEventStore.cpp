@@ -5,7 +5,7 @@
 #include "platform/AppPaths.h"
 #include "services/activity/ActivityFileWriter.h"
 #include "services/activity/ActivityPersistenceQueue.h"
-#include "services/activity/JsonSalvage.h"
+#include "core/JsonSalvage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

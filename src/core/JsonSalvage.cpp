@@ -1,4 +1,4 @@
-#include "services/activity/JsonSalvage.h"
+#include "core/JsonSalvage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
