@@ -143,6 +143,8 @@ BENCHMARK(BM_WriteFinalJsonOnce)->Iterations(50)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({.forTesting = true});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -57,6 +57,8 @@ BENCHMARK(SyslogAlone)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisec
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({.forTesting = true});
     // The bench's settings live in its own HOME (scripts/run-bench); logging stays on.
     UserDefaults::standard().remove(QStringLiteral("activityEnabled"));
     return tessary::bench::runAndCompare(argc, argv, "ActivityLog", "SyslogAlone", 3.0);

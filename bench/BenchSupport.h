@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/EngineServices.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -102,6 +102,8 @@ BENCHMARK(BM_RefreshPass)->Iterations(30)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({.forTesting = true});
     Fixture fixture;
     g_fixture = &fixture;
     benchmark::Initialize(&argc, argv);

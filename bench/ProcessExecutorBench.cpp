@@ -218,6 +218,8 @@ BENCHMARK(BM_KillGroup500DefaultInterrupt)->Iterations(1)->UseManualTime()->Unit
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({.forTesting = true});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -56,5 +56,7 @@ BENCHMARK(PosixSpawnTrue)->Iterations(1)->Repetitions(7)->Unit(benchmark::kMilli
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({.forTesting = true});
     return tessary::bench::runAndCompare(argc, argv, "RunnerTrue", "PosixSpawnTrue", 1.3);
 }

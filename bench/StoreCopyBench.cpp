@@ -164,6 +164,8 @@ BENCHMARK(BM_CreateBackup)->Iterations(5)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({.forTesting = true});
     if (QProcess::execute(QStringLiteral("sqlite3"), { QStringLiteral("-version") }) != 0) {
         std::fprintf(stderr, "sqlite3 is needed as the baseline\n");
         return 1;

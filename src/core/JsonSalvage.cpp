@@ -99,7 +99,7 @@ std::optional<QJsonValue> parseValue(const QByteArray &text)
 
 } // namespace
 
-JsonSalvage::Result JsonSalvage::salvageObject(const QByteArray &text)
+JsonSalvage::Result JsonSalvage::salvageObject(const QByteArray &text, const Options &options)
 {
     Result result;
     Scanner scanner(text);
@@ -131,12 +131,15 @@ JsonSalvage::Result JsonSalvage::salvageObject(const QByteArray &text)
         if (scanner.atEnd())
             break;
 
-        if (scanner.peek() != '[') {
+        if (scanner.peek() != '[' || !options.salvageListElements) {
             const std::optional<QByteArray> value = scanner.takeValue();
             if (!value)
                 break;
-            if (const std::optional<QJsonValue> parsed = parseValue(*value))
+            const std::optional<QJsonValue> parsed = parseValue(*value);
+            if (parsed)
                 result.object.insert(key->toString(), *parsed);
+            else if (!options.skipDamagedValues)
+                break;
             continue;
         }
 

@@ -23,7 +23,17 @@ public:
         QHash<QString, int> lostElements;
     };
 
-    static Result salvageObject(const QByteArray &text);
+    struct Options
+    {
+        // A list cut short keeps its complete elements (a record of many entries); off, a list is
+        // kept only whole (a setting, whose meaning a missing element would change).
+        bool salvageListElements = true;
+        // A member whose value is damaged is skipped and the reading goes on; off, it ends there.
+        bool skipDamagedValues = true;
+    };
+
+    static Result salvageObject(const QByteArray &text, const Options &options);
+    static Result salvageObject(const QByteArray &text) { return salvageObject(text, Options {}); }
 };
 
 } // namespace tessary

@@ -3,6 +3,7 @@
 #include "core/JsonSalvage.h"
 
 #include "core/Log.h"
+#include "core/SharedInstance.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
@@ -138,7 +139,9 @@ Contents readSettings(const QString &path, Notes &notes)
     if (error.error == QJsonParseError::NoError && document.isObject())
         return { document.object(), false };
 
-    Contents salvaged { JsonSalvage::salvageObject(text).object, true };
+    // Settings keep only whole values, up to the first damage: a cut list would change what it means.
+    const JsonSalvage::Options wholeValues { .salvageListElements = false, .skipDamagedValues = false };
+    Contents salvaged { JsonSalvage::salvageObject(text, wholeValues).object, true };
     const QString problem = error.error == QJsonParseError::NoError
         ? QStringLiteral("it does not hold an object")
         : QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
@@ -181,8 +184,12 @@ UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
 
 UserDefaults &UserDefaults::standard()
 {
-    static UserDefaults *instance = new UserDefaults(AppPaths::configFolder() + QStringLiteral("/defaults.json"));
-    return *instance;
+    return SharedInstance<UserDefaults>::get();
+}
+
+QString UserDefaults::standardFilePath()
+{
+    return AppPaths::configFolder() + QStringLiteral("/defaults.json");
 }
 
 QString UserDefaults::filePath() const

@@ -35,6 +35,8 @@ public:
 
     // The instance every service uses: "Tessary/defaults.json" in the user's config folder.
     static UserDefaults &standard();
+    // Where the program keeps its settings: "defaults.json" in the config folder.
+    static QString standardFilePath();
 
     QString filePath() const;
 

@@ -25,19 +25,19 @@ namespace tessary {
 
 namespace {
 
-ActivityService::Options activityOptions(SystemNotifier &notifier)
+ActivityService::Options activityOptions(UserDefaults &defaults, SystemNotifier &notifier)
 {
     ActivityService::Options options;
-    options.defaults = &UserDefaults::standard();
+    options.defaults = &defaults;
     options.systemLog = &SystemLog::standard();
     options.systemNotifier = &notifier;
     return options;
 }
 
-DatabaseBackupService::Options databaseBackupOptions(InstanceLock &lock)
+DatabaseBackupService::Options databaseBackupOptions(UserDefaults &defaults, InstanceLock &lock)
 {
     DatabaseBackupService::Options options;
-    options.defaults = &UserDefaults::standard();
+    options.defaults = &defaults;
     options.instanceLock = &lock;
     return options;
 }
@@ -55,21 +55,22 @@ EngineServices::SinkInstallation::~SinkInstallation()
 }
 
 EngineServices::EngineServices(const Options &options)
-    : m_applicationActivity()
+    : m_defaults(UserDefaults::standardFilePath())
+    , m_applicationActivity()
     , m_desktopNotifications(QDBusConnection::sessionBus())
     , m_launcherBadge(QDBusConnection::sessionBus())
     , m_instanceLock(AppPaths::dataPath(QStringLiteral("instance.lock")))
-    , m_systemNotifier(UserDefaults::standard(), *m_applicationActivity.object, *m_desktopNotifications.object,
+    , m_systemNotifier(*m_defaults.object, *m_applicationActivity.object, *m_desktopNotifications.object,
           *m_launcherBadge.object, !options.forTesting)
-    , m_activity(activityOptions(*m_systemNotifier.object))
+    , m_activity(activityOptions(*m_defaults.object, *m_systemNotifier.object))
     , m_logSink(*m_activity.object)
     , m_keychain(std::make_shared<SecretServiceStore>())
     , m_secretAccess(*m_keychain.object,
           options.forTesting ? SecretAccess::KeySource::ephemeral : SecretAccess::KeySource::keychain)
-    , m_folderStatus(&UserDefaults::standard())
-    , m_statusNotifications(UserDefaults::standard())
+    , m_folderStatus(m_defaults.object.get())
+    , m_statusNotifications(*m_defaults.object)
     , m_runStates(*m_statusNotifications.object)
-    , m_databaseBackups(databaseBackupOptions(*m_instanceLock.object))
+    , m_databaseBackups(databaseBackupOptions(*m_defaults.object, *m_instanceLock.object))
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();
     m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIDs(); });

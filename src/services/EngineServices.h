@@ -20,6 +20,7 @@ class ProjectRunStateStore;
 class ProjectStatusNotificationService;
 class SecretAccess;
 class SystemNotifier;
+class UserDefaults;
 
 // The engine half of the composition root: builds every engine service once, on the GUI thread, in
 // an order where each comes after what it uses, installs each as its type's shared instance, and
@@ -73,6 +74,7 @@ private:
     };
 
     // Built top to bottom, torn down bottom to top.
+    Owned<UserDefaults> m_defaults;
     Owned<ApplicationActivity> m_applicationActivity;
     Owned<DesktopNotifications> m_desktopNotifications;
     Owned<LauncherBadge> m_launcherBadge;
