@@ -2,11 +2,13 @@
 //  - 500 MB of coloured output through the executor into a consumer that strips escape sequences and
 //    appends them to a log, against the same pipe into sed;
 //  - cancelling a step with 500 descendants until none is left, against kill -- -PGID.
-// Prints each ratio (ours / baseline) and the peak memory of the streaming run.
+// Prints each ratio (ours / baseline) and the peak memory of the streaming run. Then, once, how many
+// processes of each shape of step are left 1.5 s after a cancel (plain child, `(sleep N &)`, a
+// double-forking daemon, a fast fork loop).
 
-#include "services/shell/ProcessExecutor.h"
 #include "core/ProcessTree.h"
 #include "core/StripAnsi.h"
+#include "services/shell/ProcessExecutor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,16 +61,19 @@ void resetPeakResident()
         clear.write("5");
 }
 
-// What the creation pipeline does with a step's output: strip it, append it to the step's log. The
-// log shows the newest megabyte, as a log view keeps a bounded tail.
+// What the creation pipeline does with a step's output: strip it (each stream with a stripper of its
+// own, which carries a sequence cut between two pieces into the next), append it to the step's log.
+// The log shows the newest megabyte, as a log view keeps a bounded tail.
 QCoro::Task<qint64> consume(ProcessOutputStream stream, bool strip)
 {
     QString log;
     qint64 total = 0;
+    AnsiStripper strippers[2];
     while (const std::optional<ProcessOutput> event = co_await stream.next()) {
         if (event->kind == ProcessOutput::Kind::exitCode)
             continue;
-        const QString stripped = strip ? stripANSI(event->text) : event->text;
+        AnsiStripper &stripper = strippers[event->kind == ProcessOutput::Kind::standardError];
+        const QString stripped = strip ? stripper.strip(event->text) : event->text;
         total += stripped.size();
         log.append(stripped);
         if (log.size() > 4 * 1024 * 1024)
@@ -96,17 +101,24 @@ void streamColouredOutput(benchmark::State &state, bool strip, const char *key)
     }
 }
 
-void BM_ExecutorColouredOutput(benchmark::State &state) { streamColouredOutput(state, true, "stream"); }
+void BM_ExecutorColouredOutput(benchmark::State &state)
+{
+    streamColouredOutput(state, true, "stream");
+}
 // The same with a consumer that only appends: the executor's own cost and memory when the consumer
 // keeps up.
-void BM_ExecutorColouredOutputAppendOnly(benchmark::State &state) { streamColouredOutput(state, false, "streamAppendOnly"); }
+void BM_ExecutorColouredOutputAppendOnly(benchmark::State &state)
+{
+    streamColouredOutput(state, false, "streamAppendOnly");
+}
 
 void BM_SedColouredOutput(benchmark::State &state)
 {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QProcess::execute(QStringLiteral("/bin/zsh"), {QStringLiteral("-c"), kColouredOutput + QStringLiteral(" | ") + kSed});
+        QProcess::execute(
+            QStringLiteral("/bin/zsh"), { QStringLiteral("-c"), kColouredOutput + QStringLiteral(" | ") + kSed });
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         g_seconds["sed"] = seconds;
@@ -186,13 +198,13 @@ void killGroup(benchmark::State &state, bool defaultInterrupt, const char *key)
     for (auto _ : state) {
         QProcess shell;
         shell.setProgram(QStringLiteral("/usr/bin/setsid"));
-        shell.setArguments({QStringLiteral("/bin/zsh"), QStringLiteral("-c"), treeScript(defaultInterrupt)});
+        shell.setArguments({ QStringLiteral("/bin/zsh"), QStringLiteral("-c"), treeScript(defaultInterrupt) });
         shell.start();
         shell.waitForStarted();
         const pid_t root = pid_t(shell.processId());
         const QList<ProcessRecord> tree = waitForTree(root, 500);
         const double seconds = timeUntilGone(tree, [root] {
-            QProcess::execute(QStringLiteral("/bin/kill"), {QStringLiteral("--"), QStringLiteral("-%1").arg(root)});
+            QProcess::execute(QStringLiteral("/bin/kill"), { QStringLiteral("--"), QStringLiteral("-%1").arg(root) });
         });
         state.SetIterationTime(seconds);
         g_seconds[key] = seconds;
@@ -200,10 +212,89 @@ void killGroup(benchmark::State &state, bool defaultInterrupt, const char *key)
     }
 }
 
-void BM_ExecutorCancel500(benchmark::State &state) { cancelExecutor(state, false, "cancel"); }
-void BM_KillGroup500(benchmark::State &state) { killGroup(state, false, "kill"); }
-void BM_ExecutorCancel500DefaultInterrupt(benchmark::State &state) { cancelExecutor(state, true, "cancelDefault"); }
-void BM_KillGroup500DefaultInterrupt(benchmark::State &state) { killGroup(state, true, "killDefault"); }
+void BM_ExecutorCancel500(benchmark::State &state)
+{
+    cancelExecutor(state, false, "cancel");
+}
+void BM_KillGroup500(benchmark::State &state)
+{
+    killGroup(state, false, "kill");
+}
+void BM_ExecutorCancel500DefaultInterrupt(benchmark::State &state)
+{
+    cancelExecutor(state, true, "cancelDefault");
+}
+void BM_KillGroup500DefaultInterrupt(benchmark::State &state)
+{
+    killGroup(state, true, "killDefault");
+}
+
+// The processes, not yet ended, whose command line starts with the probe's name.
+QList<pid_t> liveProbes()
+{
+    QList<pid_t> probes;
+    for (const ProcessRecord &record : readProcessTable()) {
+        if (record.state == 'Z' || record.state == 'X')
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(record.pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith("tessary-probe"))
+            probes.append(record.pid);
+    }
+    return probes;
+}
+
+int zombieChildren()
+{
+    int count = 0;
+    for (const ProcessRecord &record : readProcessTable())
+        count += record.parent == ::getpid() && record.state == 'Z';
+    return count;
+}
+
+void spin(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Each shape keeps its step running after it has started the probe, so there is something to cancel.
+void reportCancelShapes()
+{
+    const struct
+    {
+        const char *name;
+        QString script;
+    } shapes[] = {
+        { "plain child", QStringLiteral("(exec -a tessary-probe sleep 300); true") },
+        { "(sleep N &)", QStringLiteral("(exec -a tessary-probe sleep 300 &); sleep 300") },
+        { "double-forking daemon",
+            QStringLiteral("perl -MPOSIX -e 'fork and exit; setsid; fork and exit; $0 = q(tessary-probe); sleep 300'; "
+                           "sleep 300") },
+        { "fast fork loop", QStringLiteral("while :; do (exec -a tessary-probe sleep 300 &); done") },
+    };
+    std::printf("\n");
+    for (const auto &shape : shapes) {
+        ProcessExecutor executor;
+        ProcessOutputStream stream = executor.execute(shape.script);
+        QElapsedTimer started;
+        started.start();
+        while (liveProbes().isEmpty() && started.elapsed() < 10000)
+            spin(10);
+        spin(300);
+        const qsizetype before = liveProbes().size();
+        QCoro::waitFor(executor.cancel());
+        spin(1500);
+        const QList<pid_t> left = liveProbes();
+        std::printf("cancel of a %-22s %5lld probes before, %5lld left after 1.5 s, %d zombie children\n", shape.name,
+            static_cast<long long>(before), static_cast<long long>(left.size()), zombieChildren());
+        for (const pid_t pid : left)
+            ::kill(pid, SIGKILL);
+        while (!stream.isFinished())
+            spin(10);
+    }
+}
 
 } // namespace
 
@@ -236,5 +327,6 @@ int main(int argc, char **argv)
             static_cast<long long>(g_keptCharacters[key]));
     ratio("cancel", "kill");
     ratio("cancelDefault", "killDefault");
+    reportCancelShapes();
     return 0;
 }

@@ -11,8 +11,10 @@
 namespace tessary {
 
 // The events of one streamed command run, in the order they were produced. The producer may feed it
-// from any thread and never waits: the stream buffers without limit. The consumer reads it from the
-// thread that created it:
+// from any thread and never waits. What a consumer that falls far behind has not read yet is bounded:
+// past 8 Mi queued characters the oldest of the newer output makes way (the tail keeps the newest
+// 1 Mi), and one event says how much was left out. The consumer reads it from the thread that
+// created it:
 //
 //     while (auto event = co_await stream.next()) { ... }
 //     if (auto error = stream.error()) { ... }
