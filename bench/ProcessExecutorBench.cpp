@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,7 @@ const QString kSed = QStringLiteral("sed -E 's/\\x1b\\[[0-9;:?]*[ -\\/]*[@-~]//g
 std::map<std::string, double> g_seconds;
 std::map<std::string, double> g_peakMegabytes;
 std::map<std::string, qint64> g_keptCharacters;
+std::map<std::string, qint64> g_leftOutCharacters;
 
 // The peak resident size since the last reset, in megabytes.
 double peakResidentMegabytes()
@@ -64,14 +66,18 @@ void resetPeakResident()
 // What the creation pipeline does with a step's output: strip it (each stream with a stripper of its
 // own, which carries a sequence cut between two pieces into the next), append it to the step's log.
 // The log shows the newest megabyte, as a log view keeps a bounded tail.
-QCoro::Task<qint64> consume(ProcessOutputStream stream, bool strip)
+// Also counts what the stream left out while the consumer was behind (its own notice says how much).
+QCoro::Task<qint64> consume(ProcessOutputStream stream, bool strip, qint64 *leftOut)
 {
+    static const QRegularExpression notice(QStringLiteral("\\[… (\\d+) characters of output left out"));
     QString log;
     qint64 total = 0;
     AnsiStripper strippers[2];
     while (const std::optional<ProcessOutput> event = co_await stream.next()) {
         if (event->kind == ProcessOutput::Kind::exitCode)
             continue;
+        if (const QRegularExpressionMatch match = notice.match(event->text); match.hasMatch())
+            *leftOut += match.captured(1).toLongLong();
         AnsiStripper &stripper = strippers[event->kind == ProcessOutput::Kind::standardError];
         const QString stripped = strip ? stripper.strip(event->text) : event->text;
         total += stripped.size();
@@ -90,12 +96,14 @@ void streamColouredOutput(benchmark::State &state, bool strip, const char *key)
         const double before = peakResidentMegabytes();
         QElapsedTimer timer;
         timer.start();
-        const qint64 kept = QCoro::waitFor(consume(executor.execute(kColouredOutput), strip));
+        qint64 leftOut = 0;
+        const qint64 kept = QCoro::waitFor(consume(executor.execute(kColouredOutput), strip, &leftOut));
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         g_seconds[key] = seconds;
         g_peakMegabytes[key] = peakResidentMegabytes();
         g_keptCharacters[key] = kept;
+        g_leftOutCharacters[key] = leftOut;
         state.counters["peak_MB"] = g_peakMegabytes[key];
         state.counters["baseline_MB"] = before;
     }
@@ -323,8 +331,10 @@ int main(int argc, char **argv)
     ratio("stream", "sed");
     ratio("streamAppendOnly", "sed");
     for (const auto &[key, megabytes] : g_peakMegabytes)
-        std::printf("%-34s %8.1f MB peak resident (%lld characters appended)\n", (key + " memory").c_str(), megabytes,
-            static_cast<long long>(g_keptCharacters[key]));
+        std::printf("%-34s %8.1f MB peak resident (%lld characters appended, %lld left out while the consumer was "
+                    "behind)\n",
+            (key + " memory").c_str(), megabytes, static_cast<long long>(g_keptCharacters[key]),
+            static_cast<long long>(g_leftOutCharacters[key]));
     ratio("cancel", "kill");
     ratio("cancelDefault", "killDefault");
     reportCancelShapes();

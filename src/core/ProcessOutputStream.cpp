@@ -16,20 +16,16 @@ namespace {
 // event loop run once (a redraw, a click on Cancel, the end of the run) before it goes on.
 constexpr std::chrono::milliseconds kLongestBusyStretch(10);
 
-// The producer is never held back, so a consumer that falls far behind a fast writer would otherwise
-// queue all of it. Past this many queued characters (16 MiB) what arrives goes to a tail of at most
-// kQueuedTail characters (2 MiB), whose oldest part makes way for newer output; when the consumer has
-// read the head, one event says how much was left out, then the tail follows. Exit codes are never
-// dropped. 8 Mi characters is far more than any build step prints between two reads of a consumer
-// that keeps up.
-constexpr qsizetype kQueuedHead = 8 * 1024 * 1024;
-constexpr qsizetype kQueuedTail = 1024 * 1024;
-
 } // namespace
 
 struct ProcessOutputStream::Continuation::Channel
 {
+    explicit Channel(Bounds limits)
+        : bounds(limits)
+    { }
+
     mutable std::mutex lock;
+    const Bounds bounds;
     std::deque<ProcessOutput> events;
     qsizetype queuedCharacters = 0;
     // While the head is full: the newest output, and how many characters made way for it.
@@ -56,7 +52,7 @@ struct ProcessOutputStream::Continuation::Channel
     void push(ProcessOutput event)
     {
         const qsizetype size = event.text.size();
-        if (!overflowing && queuedCharacters + size <= kQueuedHead) {
+        if (!overflowing && queuedCharacters + size <= bounds.head) {
             queuedCharacters += size;
             events.push_back(std::move(event));
             return;
@@ -64,9 +60,9 @@ struct ProcessOutputStream::Continuation::Channel
         overflowing = true;
         overflowCharacters += size;
         overflow.push_back(std::move(event));
-        while (overflowCharacters > kQueuedTail && overflow.front().kind != ProcessOutput::Kind::exitCode) {
+        while (overflowCharacters > bounds.tail && overflow.front().kind != ProcessOutput::Kind::exitCode) {
             ProcessOutput &oldest = overflow.front();
-            const qsizetype excess = overflowCharacters - kQueuedTail;
+            const qsizetype excess = overflowCharacters - bounds.tail;
             if (oldest.text.size() <= excess) {
                 leftOut += oldest.text.size();
                 overflowCharacters -= oldest.text.size();
@@ -159,7 +155,12 @@ void ProcessOutputStream::Continuation::finish(ProcessExecutorError error) const
 }
 
 ProcessOutputStream::ProcessOutputStream()
-    : m_channel(std::make_shared<Continuation::Channel>())
+    : ProcessOutputStream(Bounds {})
+{
+}
+
+ProcessOutputStream::ProcessOutputStream(Bounds bounds)
+    : m_channel(std::make_shared<Continuation::Channel>(bounds))
 { }
 
 ProcessOutputStream::Continuation ProcessOutputStream::continuation() const

@@ -423,9 +423,9 @@ TEST_F(ProcessExecutorTest, AConsumerThatFallsBehindStillLetsTheEventLoopRun)
 // much it left out, and never drops the exit code.
 TEST(ProcessOutputStreamBound, AConsumerFarBehindGetsTheHeadTheNewestOutputAndWhatWasLeftOut)
 {
-    ProcessOutputStream stream;
+    ProcessOutputStream stream(ProcessOutputStream::Bounds { 100000, 10000 });
     const ProcessOutputStream::Continuation producer = stream.continuation();
-    constexpr int pieces = 30000;
+    constexpr int pieces = 1000;
     qint64 written = 0;
     for (int i = 0; i < pieces; ++i) {
         const QString piece = QStringLiteral("%1:").arg(i, 5, 10, QLatin1Char('0')) + QString(1000, QLatin1Char('x'));
