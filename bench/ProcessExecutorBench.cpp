@@ -6,6 +6,7 @@
 // processes of each shape of step are left 1.5 s after a cancel (plain child, `(sleep N &)`, a
 // double-forking daemon, a fast fork loop).
 
+#include "core/FireAndForget.h"
 #include "core/ProcessTree.h"
 #include "core/StripAnsi.h"
 #include "services/shell/ProcessExecutor.h"
@@ -193,7 +194,7 @@ void cancelExecutor(benchmark::State &state, bool defaultInterrupt, const char *
             co_await executor.cancel();
             cancelled = true;
         };
-        const double seconds = timeUntilGone(tree, [&] { cancelling(); });
+        const double seconds = timeUntilGone(tree, [&] { fireAndForget(cancelling()); });
         state.SetIterationTime(seconds);
         g_seconds[key] = seconds;
         while (!cancelled || !stream.isFinished())

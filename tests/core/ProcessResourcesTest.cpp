@@ -1,5 +1,6 @@
 #include "core/AsyncProcess.h"
 #include "core/BootClock.h"
+#include "core/FireAndForget.h"
 #include "core/PipePump.h"
 #include "platform/UserDefaults.h"
 #include "services/shell/CommandWrappers.h"
@@ -100,7 +101,7 @@ TEST(ProcessResources, EveryRunPathReleasesItsDescriptorsAndCollectsItsChildren)
             [&] {
                 ProcessExecutor executor;
                 ProcessOutputStream stream = executor.execute(QStringLiteral("sleep 30"));
-                cancelSoon(executor);
+                fireAndForget(cancelSoon(executor));
                 test::await(drainStream(stream));
             } },
         { "git", 10, [&] { test::await(git({ QStringLiteral("--version") }, path, 10)); } },

@@ -56,8 +56,9 @@ public:
     // The idle watchdog's call: stops the tree with SIGTERM and marks the run for exit code 124.
     QCoro::Task<void> stopForSilence(std::shared_ptr<RunningChild> child);
 
-    // Signals the process and all its descendants (leaves first, the process itself last); after half
-    // a second SIGTERM to every one still running, after another half second SIGKILL.
+    // Signals the process and all its descendants (leaves first, the process itself last) and, when it
+    // leads a process group, the group's members that left its tree; after half a second SIGTERM to
+    // every one still running, after another half second SIGKILL (see stopProcessTree).
     static QCoro::Task<void> signalProcessTree(pid_t pid, int signal);
 
     bool isRunning() const;
