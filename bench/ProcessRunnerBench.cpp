@@ -1,13 +1,18 @@
 // 1,000 runs of /bin/true through the one-shot runner against a plain posix_spawn + waitpid loop.
+// First, once: the peak memory of this program while a runaway writer (`yes`) runs under the one-shot
+// runner until its time-out (TESSARY_RUNAWAY_SECONDS, 30 by default).
 #include "BenchSupport.h"
 
 #include "core/AsyncProcess.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdio>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -34,7 +39,7 @@ void RunnerTrue(benchmark::State &state)
 void PosixSpawnTrue(benchmark::State &state)
 {
     char program[] = "/bin/true";
-    char *argv[] = {program, nullptr};
+    char *argv[] = { program, nullptr };
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i) {
             pid_t pid = -1;
@@ -48,6 +53,29 @@ void PosixSpawnTrue(benchmark::State &state)
     }
 }
 
+double peakResidentMegabytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void reportRunawayWriter()
+{
+    const int seconds = qEnvironmentVariableIsSet("TESSARY_RUNAWAY_SECONDS")
+        ? qEnvironmentVariableIntValue("TESSARY_RUNAWAY_SECONDS")
+        : 30;
+    const double before = peakResidentMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList none;
+    const ProcessResult result
+        = QCoro::waitFor(AsyncProcess::execute(QStringLiteral("/usr/bin/yes"), none, {}, seconds));
+    std::printf("runaway writer (yes) under a %d s time-out: peak resident %.1f MB (%.1f MB before it), "
+                "answered after %.1f s with \"%s\"\n",
+        seconds, peakResidentMegabytes(), before, double(timer.elapsed()) / 1000.0, qPrintable(result.standardError));
+}
+
 } // namespace
 
 BENCHMARK(RunnerTrue)->Iterations(1)->Repetitions(7)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -58,5 +86,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // The same engine services as the program, with nothing posted to the desktop.
     tessary::EngineServices services({.forTesting = true});
+    reportRunawayWriter();
     return tessary::bench::runAndCompare(argc, argv, "RunnerTrue", "PosixSpawnTrue", 1.3);
 }

@@ -1,6 +1,7 @@
 // Escape stripping of coloured build output, chunk by chunk as the executor delivers it: the scanner
 // against the same removal done with the four regular expressions applied one after another (what
-// the scanner replaced). Prints the throughput of each and the ratio of medians.
+// the scanner replaced), and the streaming stripper (which carries a sequence cut between two chunks
+// into the next) against the plain scanner. Prints the throughput of each and the ratios of medians.
 
 #include "BenchSupport.h"
 
@@ -43,18 +44,40 @@ QString stripWithPatterns(const QString &text)
     return result;
 }
 
-template<typename Strip>
-void stripChunks(benchmark::State &state, const QString &chunk, Strip strip)
+template <typename Strip> void stripChunks(benchmark::State &state, const QString &chunk, Strip strip)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(strip(chunk));
     state.SetBytesProcessed(state.iterations() * chunk.size()); // one byte of output per character
 }
 
-void BM_StripColoured(benchmark::State &state) { stripChunks(state, kColouredChunk, stripANSI); }
-void BM_PatternsColoured(benchmark::State &state) { stripChunks(state, kColouredChunk, stripWithPatterns); }
-void BM_StripMostlyPlain(benchmark::State &state) { stripChunks(state, kMostlyPlainChunk, stripANSI); }
-void BM_PatternsMostlyPlain(benchmark::State &state) { stripChunks(state, kMostlyPlainChunk, stripWithPatterns); }
+void BM_StripColoured(benchmark::State &state)
+{
+    stripChunks(state, kColouredChunk, stripANSI);
+}
+void BM_PatternsColoured(benchmark::State &state)
+{
+    stripChunks(state, kColouredChunk, stripWithPatterns);
+}
+void BM_StripMostlyPlain(benchmark::State &state)
+{
+    stripChunks(state, kMostlyPlainChunk, stripANSI);
+}
+void BM_PatternsMostlyPlain(benchmark::State &state)
+{
+    stripChunks(state, kMostlyPlainChunk, stripWithPatterns);
+}
+
+// Chunks cut in the middle of a colour sequence, as pipe reads fall: each but the first starts with
+// the rest of one and ends inside the next.
+void BM_StreamColoured(benchmark::State &state)
+{
+    const QString cut = kColouredChunk.mid(3) + kColouredChunk.left(3);
+    AnsiStripper stripper;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stripper.strip(cut));
+    state.SetBytesProcessed(state.iterations() * cut.size());
+}
 
 } // namespace
 
@@ -62,6 +85,7 @@ BENCHMARK(BM_StripColoured)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PatternsColoured)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StripMostlyPlain)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PatternsMostlyPlain)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StreamColoured)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {
@@ -72,12 +96,14 @@ int main(int argc, char **argv)
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // The scanner replaced these patterns to be quicker; it must at least never be slower.
-    const auto ratio = [&](const char *ours, const char *baseline) {
+    const auto ratio = [&](const char *ours, const char *baseline, double goal) {
         bench::reportGoal(std::string("ratio of medians ") + ours + " / " + baseline,
-            bench::ratioOf(reporter.median(ours), reporter.median(baseline)), 1);
+            bench::ratioOf(reporter.median(ours), reporter.median(baseline)), goal);
     };
-    ratio("BM_StripColoured", "BM_PatternsColoured");
-    ratio("BM_StripMostlyPlain", "BM_PatternsMostlyPlain");
+    // The scanner replaced these patterns to be quicker; it must at least never be slower.
+    ratio("BM_StripColoured", "BM_PatternsColoured", 1);
+    ratio("BM_StripMostlyPlain", "BM_PatternsMostlyPlain", 1);
+    // Carrying a cut sequence over to the next piece costs a little on top of the one-shot scan.
+    ratio("BM_StreamColoured", "BM_StripColoured", 1.5);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Command.h"
+#include "core/CommandRun.h"
 #include "core/ProcessResult.h"
 
 #include <QByteArray>
@@ -16,10 +18,11 @@ namespace tessary {
 // Never fails: a program that cannot start, or outlives its time-out, gives exit code -1 with the
 // reason in standard error. Consults no permission; callers check the switch they need first.
 //
-// The child starts in its own process group with standard input from /dev/null. At the time-out the
-// whole group gets SIGTERM once and the result is delivered at once. After the child exits, the wait
-// for the end of its output is bounded (by the time-out and a short grace), so a grandchild that keeps
-// a pipe open cannot hold the caller.
+// The run goes through CommandRun: the child leads its own process group with standard input from
+// /dev/null. At the time-out the result is delivered at once and the child's tree gets SIGTERM, then
+// SIGKILL after the command's kill grace. After the child exits, the wait for the end of its output is
+// bounded, so a grandchild that keeps a pipe open cannot hold the caller. Output beyond
+// CommandRun::keptHead + keptTail bytes per stream is left out, the cut marked in the text.
 class AsyncProcess
 {
 public:
@@ -30,6 +33,14 @@ public:
     // The same with `environment` as the child's whole environment (how passwords reach a child).
     static QCoro::Task<ProcessResult> execute(const QString &executable, const QStringList &arguments,
         const QString &workingDirectory, double timeout, const QProcessEnvironment &environment);
+    // The same for a command described in full; `onOutput` sees each piece of output as it arrives, on
+    // the run's own thread, until the result is given.
+    static QCoro::Task<ProcessResult> execute(Command command, CommandRun::OutputHandler onOutput = {});
+
+    // The command the first two forms run. Time-outs that are not finite or do not fit a timer are
+    // treated as none.
+    static Command command(
+        const QString &executable, const QStringList &arguments, const QString &workingDirectory, double timeout);
 
     // Keeps only the final state of lines redrawn with carriage returns; CR LF pairs stay as they are.
     static QString collapseCarriageReturns(const QString &text);
@@ -40,9 +51,6 @@ public:
 
     // "Process timed out after N seconds", N the time-out truncated to whole seconds.
     static QString timeoutMessage(double timeout);
-
-    // How long, after the child exited, the end of its output is awaited at most.
-    static constexpr int exitDrainGraceMs = 1000;
 };
 
 } // namespace tessary

@@ -1,5 +1,7 @@
 #include "core/ChildProcess.h"
 
+#include "core/OrphanReaper.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -7,9 +9,14 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
+#include <memory>
+#include <new>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -50,73 +57,175 @@ void closeFd(int &fd)
     fd = -1;
 }
 
+// Moves a descriptor above the three standard ones, so putting it in place of one of them in the child
+// can never overwrite another that is still needed (a program started with a standard descriptor
+// closed hands out 0, 1 or 2 for its pipes).
+bool liftAboveStandard(int &fd)
+{
+    if (fd > STDERR_FILENO)
+        return true;
+    const int lifted = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    fd = lifted;
+    return fd >= 0;
+}
+
+// Everything the new process needs, made before it exists: between its start and execve it shares
+// this program's memory and may only make system calls.
+struct ChildSetup
+{
+    const char *path = nullptr;
+    char **argv = nullptr;
+    char **envp = nullptr;
+    const char *folder = nullptr;
+    int standardOutput = -1;
+    int standardError = -1;
+    // Written by the child when a step before execve fails.
+    int error = 0;
+};
+
+constexpr size_t kChildStackSize = 64 * 1024;
+
+// The stack the child runs on until execve, one per starting thread: this thread waits while the
+// child uses it, so it is free again for the next start.
+char *childStack()
+{
+    thread_local std::unique_ptr<char[]> stack;
+    if (!stack)
+        stack.reset(new (std::nothrow) char[kChildStackSize]);
+    return stack.get();
+}
+
+// The kernel's signal set is 64 bits; glibc's wrapper would quietly leave its own two signals out.
+void setSignalMask(const sigset_t *mask, sigset_t *previous)
+{
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, mask, previous, _NSIG / 8);
+}
+
+[[noreturn]] void childFailed(ChildSetup *setup, int error)
+{
+    setup->error = error;
+    ::_exit(127);
+}
+
+int startChild(void *argument)
+{
+    auto *setup = static_cast<ChildSetup *>(argument);
+    // Every signal at its default: execve keeps what this program ignores. All are blocked until
+    // execve, so none of this program's handlers can run in the child.
+    using SignalAction = struct sigaction;
+    SignalAction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < _NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &byDefault, nullptr); // glibc's own signals refuse; execve resets them
+    }
+    // A group of its own: one signal to the group reaches everything the child starts.
+    if (::setpgid(0, 0) != 0)
+        childFailed(setup, errno);
+    // Processes that leave their parent (a daemon's double fork, "(sleep 9 &)") become the child's
+    // instead of going up to this program, so they stay in its tree, and a stop finds them, while it
+    // runs.
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+        childFailed(setup, errno);
+    // The plain system call: glibc's open is a cancellation point and touches this program's thread.
+    const int null = int(::syscall(SYS_openat, AT_FDCWD, "/dev/null", O_RDONLY));
+    if (null < 0)
+        childFailed(setup, errno);
+    if (null != STDIN_FILENO) {
+        if (::dup2(null, STDIN_FILENO) < 0)
+            childFailed(setup, errno);
+        if (null > STDERR_FILENO)
+            ::close(null);
+    }
+    if (::dup2(setup->standardOutput, STDOUT_FILENO) < 0 || ::dup2(setup->standardError, STDERR_FILENO) < 0)
+        childFailed(setup, errno);
+    if (setup->folder && ::chdir(setup->folder) != 0)
+        childFailed(setup, errno);
+    sigset_t none;
+    sigemptyset(&none);
+    setSignalMask(&none, nullptr);
+    ::execve(setup->path, setup->argv, setup->envp);
+    childFailed(setup, errno);
+}
+
 } // namespace
 
-std::expected<ChildProcess, QString> ChildProcess::spawn(const Request &request)
+std::expected<ChildProcess, QString> ChildProcess::spawn(const Command &command)
 {
-    int out[2] = {-1, -1};
-    int err[2] = {-1, -1};
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return std::unexpected(errnoText(errno));
-    if (!request.mergeOutput && ::pipe2(err, O_CLOEXEC) != 0) {
+    int out[2] = { -1, -1 };
+    int err[2] = { -1, -1 };
+    auto closeAll = [&] {
+        for (int *fd : { &out[0], &out[1], &err[0], &err[1] })
+            closeFd(*fd);
+    };
+    if (::pipe2(out, O_CLOEXEC) != 0 || (!command.mergeOutput && ::pipe2(err, O_CLOEXEC) != 0)) {
         const int error = errno;
-        ::close(out[0]);
-        ::close(out[1]);
+        closeAll();
         return std::unexpected(errnoText(error));
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, request.mergeOutput ? out[1] : err[1], STDERR_FILENO);
-    const QByteArray folder = request.workingDirectory ? QFile::encodeName(*request.workingDirectory) : QByteArray();
-    if (request.workingDirectory)
-        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-
-    // The child starts with every signal at its default and none blocked, whatever this program set.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigfillset(&defaults);
-    sigdelset(&defaults, SIGKILL);
-    sigdelset(&defaults, SIGSTOP);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (request.ownProcessGroup) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&attributes, 0);
+    for (int *fd : { &out[0], &out[1], &err[0], &err[1] }) {
+        if (*fd >= 0 && !liftAboveStandard(*fd)) {
+            const int error = errno;
+            closeAll();
+            return std::unexpected(errnoText(error));
+        }
     }
-    posix_spawnattr_setflags(&attributes, flags);
 
-    const QByteArray executable = QFile::encodeName(request.executable);
-    CStringList argv(QStringList {request.executable} + request.arguments);
+    const QByteArray path = QFile::encodeName(command.executable);
+    CStringList argv(QStringList { command.executable } + command.arguments);
     std::optional<CStringList> envp;
-    if (request.environment)
-        envp.emplace(*request.environment);
+    if (command.environment)
+        envp.emplace(*command.environment);
+    const QByteArray folder = command.workingDirectory ? QFile::encodeName(*command.workingDirectory) : QByteArray();
 
-    pid_t pid = -1;
-    const int result = ::posix_spawn(
-        &pid, executable.constData(), &actions, &attributes, argv.data(), envp ? envp->data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(out[1]);
-    if (!request.mergeOutput)
-        ::close(err[1]);
-    if (result != 0) {
-        ::close(out[0]);
-        if (!request.mergeOutput)
-            ::close(err[0]);
-        return std::unexpected(errnoText(result));
+    ChildSetup setup;
+    setup.path = path.constData();
+    setup.argv = argv.data();
+    setup.envp = envp ? envp->data() : environ;
+    setup.folder = command.workingDirectory ? folder.constData() : nullptr;
+    setup.standardOutput = out[1];
+    setup.standardError = command.mergeOutput ? out[1] : err[1];
+
+    char *stack = childStack();
+    if (!stack) {
+        closeAll();
+        return std::unexpected(errnoText(ENOMEM));
+    }
+    // The child shares this program's memory until execve and this thread waits for it (as
+    // posix_spawn does), so nothing is copied; a process-group and subreaper setting is what
+    // posix_spawn cannot give.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    setSignalMask(&all, &previous);
+    int startError = 0;
+    const pid_t pid = OrphanReaper::shared().startChild([&] {
+        // The stack grows down from its end, kept 16-byte aligned.
+        const pid_t started
+            = ::clone(startChild, stack + (kChildStackSize & ~size_t(15)), CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+        startError = errno;
+        return started;
+    });
+    setSignalMask(&previous, nullptr);
+    closeFd(out[1]);
+    closeFd(err[1]);
+
+    if (pid < 0) {
+        closeAll();
+        return std::unexpected(errnoText(startError));
+    }
+    if (setup.error != 0) {
+        // The child has ended already (with status 127); it must not stay a zombie.
+        collect(pid);
+        closeAll();
+        return std::unexpected(errnoText(setup.error));
     }
 
     ChildProcess child;
     child.m_pid = pid;
-    child.m_stdoutFd = out[0];
-    child.m_stderrFd = request.mergeOutput ? -1 : err[0];
+    child.m_stdoutFd = std::exchange(out[0], -1);
+    child.m_stderrFd = std::exchange(err[0], -1);
     return child;
 }
 
@@ -124,8 +233,7 @@ ChildProcess::ChildProcess(ChildProcess &&other) noexcept
     : m_pid(std::exchange(other.m_pid, -1))
     , m_stdoutFd(std::exchange(other.m_stdoutFd, -1))
     , m_stderrFd(std::exchange(other.m_stderrFd, -1))
-{
-}
+{ }
 
 ChildProcess &ChildProcess::operator=(ChildProcess &&other) noexcept
 {
@@ -151,44 +259,26 @@ void ChildProcess::closePipes()
 
 ChildProcess::Pipes ChildProcess::releasePipes()
 {
-    return {std::exchange(m_stdoutFd, -1), std::exchange(m_stderrFd, -1)};
+    return { std::exchange(m_stdoutFd, -1), std::exchange(m_stderrFd, -1) };
 }
 
-ChildExit ChildProcess::waitAndReap(pid_t pid)
-{
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return {-1, false};
-    }
-    if (WIFSIGNALED(status))
-        return {WTERMSIG(status), true};
-    return {WEXITSTATUS(status), false};
-}
-
-void ChildProcess::waitWithoutReaping(pid_t pid)
+std::optional<ChildExit> ChildProcess::peekExit(pid_t pid)
 {
     siginfo_t info {};
-    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0) {
+    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
         if (errno != EINTR)
-            return;
+            return ChildExit {};
     }
+    if (info.si_pid == 0)
+        return std::nullopt;
+    if (info.si_code == CLD_EXITED)
+        return ChildExit { info.si_status, false };
+    return ChildExit { info.si_status, true };
 }
 
-QByteArray ChildProcess::readToEnd(int fd)
+void ChildProcess::collect(pid_t pid)
 {
-    QByteArray data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            data.append(buffer, n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return data;
-        }
-    }
+    OrphanReaper::shared().collect(pid);
 }
 
 } // namespace tessary

@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace tessary {
 
@@ -19,8 +20,19 @@ constexpr std::chrono::milliseconds kLongestBusyStretch(10);
 
 struct ProcessOutputStream::Continuation::Channel
 {
+    explicit Channel(Bounds limits)
+        : bounds(limits)
+    { }
+
     mutable std::mutex lock;
+    const Bounds bounds;
     std::deque<ProcessOutput> events;
+    qsizetype queuedCharacters = 0;
+    // While the head is full: the newest output, and how many characters made way for it.
+    bool overflowing = false;
+    std::deque<ProcessOutput> overflow;
+    qsizetype overflowCharacters = 0;
+    qint64 leftOut = 0;
     bool finished = false;
     std::optional<ProcessExecutorError> error;
     // The consumer suspended in next(), if any, and whether a wake-up is already on its way to it.
@@ -34,7 +46,59 @@ struct ProcessOutputStream::Continuation::Channel
     {
         void operator()(QObject *object) const { object->deleteLater(); }
     };
-    std::unique_ptr<QObject, DeleteLater> context {new QObject};
+    std::unique_ptr<QObject, DeleteLater> context { new QObject };
+
+    // The rest with the lock held.
+    void push(ProcessOutput event)
+    {
+        const qsizetype size = event.text.size();
+        if (!overflowing && queuedCharacters + size <= bounds.head) {
+            queuedCharacters += size;
+            events.push_back(std::move(event));
+            return;
+        }
+        overflowing = true;
+        overflowCharacters += size;
+        overflow.push_back(std::move(event));
+        while (overflowCharacters > bounds.tail && overflow.front().kind != ProcessOutput::Kind::exitCode) {
+            ProcessOutput &oldest = overflow.front();
+            const qsizetype excess = overflowCharacters - bounds.tail;
+            if (oldest.text.size() <= excess) {
+                leftOut += oldest.text.size();
+                overflowCharacters -= oldest.text.size();
+                overflow.pop_front();
+                continue;
+            }
+            // Never half a surrogate pair.
+            qsizetype cut = excess;
+            if (oldest.text.at(cut).isLowSurrogate())
+                ++cut;
+            oldest.text.remove(0, cut);
+            leftOut += cut;
+            overflowCharacters -= cut;
+        }
+    }
+
+    bool hasEvent() const { return !events.empty() || overflowing; }
+
+    ProcessOutput take()
+    {
+        if (events.empty()) {
+            // The head is read: the tail follows, after a word about what made way for it.
+            overflowing = false;
+            events.swap(overflow);
+            queuedCharacters = std::exchange(overflowCharacters, 0);
+            if (const qint64 missing = std::exchange(leftOut, 0); missing > 0) {
+                return ProcessOutput::standardError(
+                    QStringLiteral("\n[… %1 characters of output left out while the reader was behind …]\n")
+                        .arg(missing));
+            }
+        }
+        ProcessOutput event = std::move(events.front());
+        events.pop_front();
+        queuedCharacters -= event.text.size();
+        return event;
+    }
 
     // Called with the lock held after something changed.
     void wakeLocked(const std::shared_ptr<Channel> &self)
@@ -60,15 +124,14 @@ struct ProcessOutputStream::Continuation::Channel
 
 ProcessOutputStream::Continuation::Continuation(std::shared_ptr<Channel> channel)
     : m_channel(std::move(channel))
-{
-}
+{ }
 
 void ProcessOutputStream::Continuation::yield(ProcessOutput event) const
 {
     std::lock_guard guard(m_channel->lock);
     if (m_channel->finished)
         return;
-    m_channel->events.push_back(std::move(event));
+    m_channel->push(std::move(event));
     m_channel->wakeLocked(m_channel);
 }
 
@@ -92,9 +155,13 @@ void ProcessOutputStream::Continuation::finish(ProcessExecutorError error) const
 }
 
 ProcessOutputStream::ProcessOutputStream()
-    : m_channel(std::make_shared<Continuation::Channel>())
+    : ProcessOutputStream(Bounds {})
 {
 }
+
+ProcessOutputStream::ProcessOutputStream(Bounds bounds)
+    : m_channel(std::make_shared<Continuation::Channel>(bounds))
+{ }
 
 ProcessOutputStream::Continuation ProcessOutputStream::continuation() const
 {
@@ -104,8 +171,7 @@ ProcessOutputStream::Continuation ProcessOutputStream::continuation() const
 namespace {
 
 // Suspends the consumer until the channel holds an event or has ended.
-template<typename Channel>
-struct NextEvent
+template <typename Channel> struct NextEvent
 {
     std::shared_ptr<Channel> channel;
     // Suspend even though events are waiting, resumed by a wake-up posted at once.
@@ -116,13 +182,13 @@ struct NextEvent
         if (pause)
             return false;
         std::lock_guard guard(channel->lock);
-        return !channel->events.empty() || channel->finished;
+        return channel->hasEvent() || channel->finished;
     }
 
     bool await_suspend(std::coroutine_handle<> handle)
     {
         std::lock_guard guard(channel->lock);
-        if (!pause && (!channel->events.empty() || channel->finished))
+        if (!pause && (channel->hasEvent() || channel->finished))
             return false;
         channel->waiter = handle;
         if (pause)
@@ -149,22 +215,19 @@ QCoro::Task<std::optional<ProcessOutput>> ProcessOutputStream::next()
         bool pause = false;
         {
             std::lock_guard guard(channel->lock);
-            if (!channel->events.empty() || channel->finished) {
+            if (channel->hasEvent() || channel->finished) {
                 const auto now = std::chrono::steady_clock::now();
                 if (!channel->busySince)
                     channel->busySince = now;
                 pause = now - *channel->busySince >= kLongestBusyStretch;
-                if (!pause && !channel->events.empty()) {
-                    ProcessOutput event = std::move(channel->events.front());
-                    channel->events.pop_front();
-                    co_return event;
-                }
+                if (!pause && channel->hasEvent())
+                    co_return channel->take();
                 if (!pause)
                     co_return std::nullopt;
             }
             channel->busySince.reset();
         }
-        NextEvent<Continuation::Channel> wait {channel, pause};
+        NextEvent<Continuation::Channel> wait { channel, pause };
         co_await wait;
     }
 }

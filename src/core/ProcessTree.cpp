@@ -1,5 +1,7 @@
 #include "core/ProcessTree.h"
 
+#include "core/ProcessThreads.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -42,6 +44,8 @@ std::optional<ProcessRecord> parseStat(pid_t pid, const char *text, size_t lengt
         ++field;
         if (field == 1)
             record.parent = pid_t(std::strtol(p, nullptr, 10));
+        else if (field == 2)
+            record.group = pid_t(std::strtol(p, nullptr, 10));
     }
     if (field < 19)
         return std::nullopt;
@@ -148,6 +152,65 @@ void signalProcess(const ProcessRecord &process, int signal)
     const std::optional<ProcessRecord> now = readStat(process.pid);
     if (now && now->startTime == process.startTime)
         ::kill(process.pid, signal);
+}
+
+namespace {
+
+bool sameProcess(const ProcessRecord &a, const ProcessRecord &b)
+{
+    return a.pid == b.pid && a.startTime == b.startTime && a.identityKnown == b.identityKnown;
+}
+
+// The root's tree as the table shows it now: descendants leaves first, then the members of its group
+// outside the tree, then the root (known by its id alone when the table cannot be read).
+QList<ProcessRecord> listTree(pid_t root, bool ownGroup)
+{
+    const QList<ProcessRecord> table = readProcessTable();
+    QList<ProcessRecord> tree = descendantProcesses(root, table);
+    std::optional<ProcessRecord> rootRecord;
+    for (const ProcessRecord &record : table) {
+        if (record.pid == root) {
+            rootRecord = record;
+        } else if (ownGroup && record.group == root
+            && std::none_of(tree.begin(), tree.end(), [&](const ProcessRecord &r) { return sameProcess(r, record); })) {
+            tree.append(record);
+        }
+    }
+    if (!rootRecord) {
+        rootRecord.emplace();
+        rootRecord->pid = root;
+        rootRecord->identityKnown = false;
+    }
+    tree.append(*rootRecord);
+    return tree;
+}
+
+} // namespace
+
+void stopProcessTree(pid_t root, bool ownGroup, const StopSequence &sequence)
+{
+    QList<ProcessRecord> reached;
+    for (qsizetype round = 0; round < sequence.signalsInTurn.size(); ++round) {
+        if (round > 0 && !ProcessThreads::shared().sleep(sequence.interval))
+            return;
+        const QList<ProcessRecord> now = listTree(root, ownGroup);
+        // What earlier rounds reached and the tree no longer shows (a daemon whose parent ended) goes
+        // before the tree; the root stays last.
+        QList<ProcessRecord> targets;
+        for (const ProcessRecord &earlier : reached) {
+            if (std::none_of(now.begin(), now.end(), [&](const ProcessRecord &r) { return sameProcess(r, earlier); }))
+                targets.append(earlier);
+        }
+        targets.append(now);
+        if (round > 0 && std::none_of(targets.begin(), targets.end(), isStillRunning))
+            return;
+        const int signal = sequence.signalsInTurn[round];
+        for (const ProcessRecord &process : targets)
+            signalProcess(process, signal);
+        if (signal == SIGKILL && ownGroup)
+            ::kill(-root, SIGKILL);
+        reached = targets;
+    }
 }
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #include "core/StripAnsi.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tessary {
 
@@ -23,6 +24,8 @@ namespace tessary {
 //    the search stopped, which is then looked at afresh (the body holds no other escape).
 //  - A remaining escape takes the next character of the text as removals 1 and 2 left it: complete
 //    operating-system commands right after it are skipped before that character is looked at.
+// Every look-ahead reads forward only, so a stream can be stripped piece by piece: the scan stops at
+// the first escape whose look-ahead went past the piece and takes it up again with the next one.
 namespace {
 
 constexpr char16_t kEscape = 0x1B;
@@ -30,35 +33,59 @@ constexpr char16_t kBell = 0x07;
 constexpr char16_t kCarriageReturn = u'\r';
 
 // The two characters the scan acts on; both are controls, so most characters take one comparison.
-bool isSpecial(char16_t c) { return c < u' ' && (c == kEscape || c == kCarriageReturn); }
-bool isParameter(char16_t c) { return (c >= u'0' && c <= u';') || c == u'?'; }
-bool isIntermediate(char16_t c) { return c >= u' ' && c <= u'/'; }
-bool isFinal(char16_t c) { return c >= u'@' && c <= u'~'; }
-bool isTwoCharacterFinal(char16_t c) { return (c >= u'@' && c <= u'Z') || (c >= u'\\' && c <= u'_'); }
+bool isSpecial(char16_t c)
+{
+    return c < u' ' && (c == kEscape || c == kCarriageReturn);
+}
+bool isParameter(char16_t c)
+{
+    return (c >= u'0' && c <= u';') || c == u'?';
+}
+bool isIntermediate(char16_t c)
+{
+    return c >= u' ' && c <= u'/';
+}
+bool isFinal(char16_t c)
+{
+    return c >= u'@' && c <= u'~';
+}
+bool isTwoCharacterFinal(char16_t c)
+{
+    return (c >= u'@' && c <= u'Z') || (c >= u'\\' && c <= u'_');
+}
 
+// A scan of one text. Every look-ahead goes through at(), which also notes when a decision needed a
+// character past the end: a streaming caller then holds the text back from that escape on.
 class Scanner
 {
 public:
-    Scanner(const char16_t *text, qsizetype size) : m_text(text), m_size(size) {}
+    Scanner(const char16_t *text, qsizetype size)
+        : m_text(text)
+        , m_size(size)
+    { }
+
+    // Whether a look-ahead since the last reset went past the end of the text.
+    bool ranOut() const { return m_ranOut; }
+    void resetRanOut() { m_ranOut = false; }
 
     // The end of the control sequence whose escape is at `at`, or -1 when none starts there.
     qsizetype controlSequenceEnd(qsizetype at) const
     {
         qsizetype i = at + 1;
-        if (i >= m_size || m_text[i] != u'[')
+        if (charAt(i) != u'[')
             return -1;
         ++i;
-        while (i < m_size && isParameter(m_text[i]))
+        while (isParameter(charAt(i)))
             ++i;
-        while (i < m_size && isIntermediate(m_text[i]))
+        while (isIntermediate(charAt(i)))
             ++i;
-        return i < m_size && isFinal(m_text[i]) ? i + 1 : -1;
+        return isFinal(charAt(i)) ? i + 1 : -1;
     }
 
     // The first position at or after `at` that removal 1 keeps.
     qsizetype skipControlSequences(qsizetype at) const
     {
-        while (at < m_size && m_text[at] == kEscape) {
+        while (charAt(at) == kEscape) {
             const qsizetype end = controlSequenceEnd(at);
             if (end < 0)
                 break;
@@ -73,7 +100,7 @@ public:
     qsizetype commandEnd(qsizetype at) const
     {
         const qsizetype bracket = skipControlSequences(at + 1);
-        if (bracket >= m_size || m_text[bracket] != u']')
+        if (charAt(bracket) != u']')
             return -1;
         for (qsizetype i = bracket + 1; i < m_size; ++i) {
             const char16_t c = m_text[i];
@@ -86,8 +113,9 @@ public:
                 continue;
             }
             const qsizetype after = skipControlSequences(i + 1);
-            return after < m_size && m_text[after] == u'\\' ? after + 1 : -1;
+            return charAt(after) == u'\\' ? after + 1 : -1;
         }
+        m_ranOut = true;
         return -1;
     }
 
@@ -96,37 +124,40 @@ public:
     qsizetype afterRemainingEscape(qsizetype at) const
     {
         qsizetype next = skipControlSequences(at + 1);
-        while (next < m_size && m_text[next] == kEscape) {
+        while (charAt(next) == kEscape) {
             const qsizetype end = commandEnd(next);
             if (end < 0)
                 break;
             next = skipControlSequences(end);
         }
-        return next < m_size && isTwoCharacterFinal(m_text[next]) ? next + 1 : next;
+        return isTwoCharacterFinal(charAt(next)) ? next + 1 : next;
     }
 
 private:
+    // Past the end: a character no sequence holds (the decision is then the one the end gives).
+    char16_t charAt(qsizetype i) const
+    {
+        if (i < m_size)
+            return m_text[i];
+        m_ranOut = true;
+        return kPastEnd;
+    }
+
+    static constexpr char16_t kPastEnd = 0xFFFF;
+
     const char16_t *m_text;
     qsizetype m_size;
+    mutable bool m_ranOut = false;
 };
 
-} // namespace
-
-QString stripANSI(const QString &text)
+// Strips input[0, size) into `output` (room for `size` characters) and returns the end of what it
+// wrote. The whole text when `streaming` is false; otherwise the scan stops at the first escape whose
+// meaning depends on what comes after the text, and `scanned` tells where.
+char16_t *stripInto(const char16_t *input, qsizetype size, char16_t *output, bool streaming, qsizetype &scanned)
 {
-    const auto *input = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
+    char16_t *out = output;
+    Scanner scanner(input, size);
     qsizetype i = 0;
-    while (i < size && !isSpecial(input[i]))
-        ++i;
-    if (i == size)
-        return text;
-
-    QString result(size, Qt::Uninitialized);
-    char16_t *output = reinterpret_cast<char16_t *>(result.data());
-    std::copy(input, input + i, output);
-    char16_t *out = output + i;
-    const Scanner scanner(input, size);
     while (i < size) {
         // Plain text is copied as it is scanned (runs are short in coloured output).
         while (i < size && !isSpecial(input[i]))
@@ -137,18 +168,79 @@ QString stripANSI(const QString &text)
             ++i;
             continue;
         }
-        if (const qsizetype end = scanner.controlSequenceEnd(i); end >= 0) {
-            i = end;
-            continue;
+        scanner.resetRanOut();
+        qsizetype next = scanner.controlSequenceEnd(i);
+        if (next < 0) {
+            next = scanner.commandEnd(i);
+            if (next < 0)
+                next = scanner.afterRemainingEscape(i);
         }
-        if (const qsizetype end = scanner.commandEnd(i); end >= 0) {
-            i = end;
-            continue;
-        }
-        i = scanner.afterRemainingEscape(i);
+        if (streaming && scanner.ranOut())
+            break;
+        i = next;
     }
-    result.truncate(out - output);
+    scanned = i;
+    return out;
+}
+
+// Where a text holds nothing to strip.
+qsizetype firstSpecial(const char16_t *input, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size && !isSpecial(input[i]))
+        ++i;
+    return i;
+}
+
+// The most an unfinished sequence may hold back. Real ones are short; an operating-system command
+// that never closes is then stripped as the end of the text would strip it.
+constexpr qsizetype kMostHeldBack = 16 * 1024;
+
+} // namespace
+
+QString stripANSI(const QString &text)
+{
+    const auto *input = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    const qsizetype plain = firstSpecial(input, size);
+    if (plain == size)
+        return text;
+
+    QString result(size, Qt::Uninitialized);
+    char16_t *output = reinterpret_cast<char16_t *>(result.data());
+    std::copy(input, input + plain, output);
+    qsizetype scanned = 0;
+    const char16_t *end = stripInto(input + plain, size - plain, output + plain, false, scanned);
+    result.truncate(end - output);
     return result;
+}
+
+QString AnsiStripper::strip(QStringView piece)
+{
+    // Only a held-back sequence needs a copy: it must be scanned as one text with what follows it.
+    const QString joined = m_held.isEmpty() ? QString() : m_held + piece;
+    const QStringView text = m_held.isEmpty() ? piece : QStringView(joined);
+    const auto *input = reinterpret_cast<const char16_t *>(text.data());
+    const qsizetype plain = firstSpecial(input, text.size());
+    if (plain == text.size()) {
+        m_held.clear();
+        return text.toString();
+    }
+    QString result(text.size(), Qt::Uninitialized);
+    char16_t *output = reinterpret_cast<char16_t *>(result.data());
+    std::copy(input, input + plain, output);
+    qsizetype scanned = 0;
+    const char16_t *end = stripInto(input + plain, text.size() - plain, output + plain, true, scanned);
+    result.truncate(end - output);
+    m_held = text.sliced(plain + scanned).toString();
+    if (m_held.size() > kMostHeldBack)
+        result += finish();
+    return result;
+}
+
+QString AnsiStripper::finish()
+{
+    return stripANSI(std::exchange(m_held, QString()));
 }
 
 } // namespace tessary

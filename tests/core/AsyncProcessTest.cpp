@@ -1,4 +1,5 @@
 #include "core/AsyncProcess.h"
+#include "core/BoundedOutput.h"
 
 #include "TestSupport.h"
 
@@ -19,7 +20,7 @@ const QString kShell = QStringLiteral("/bin/sh");
 
 ProcessResult runShell(const QString &script, double timeout = 30.0, const QString &folder = {})
 {
-    const QStringList arguments {QStringLiteral("-c"), script};
+    const QStringList arguments { QStringLiteral("-c"), script };
     return test::await(AsyncProcess::execute(kShell, arguments, folder, timeout));
 }
 
@@ -38,13 +39,14 @@ bool processAlive(pid_t pid)
 
 TEST(AsyncProcess, CollectsExitCodeAndTrimmedOutput)
 {
-    const ProcessResult result = runShell(QStringLiteral("printf '\\n  first\\n\\nlast  \\n\\n'; printf ' oops\\n' >&2; exit 3"));
+    const ProcessResult result
+        = runShell(QStringLiteral("printf '\\n  first\\n\\nlast  \\n\\n'; printf ' oops\\n' >&2; exit 3"));
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.standardOutput, QStringLiteral("first\n\nlast"));
     EXPECT_EQ(result.standardError, QStringLiteral("oops"));
 
     const ProcessResult quiet = runShell(QStringLiteral("true"));
-    EXPECT_EQ(quiet, (ProcessResult {0, {}, {}}));
+    EXPECT_EQ(quiet, (ProcessResult { 0, {}, {} }));
 
     // Standard input is the null device: a reader ends at once.
     EXPECT_EQ(runShell(QStringLiteral("cat; echo read-done")).standardOutput, QStringLiteral("read-done"));
@@ -53,18 +55,17 @@ TEST(AsyncProcess, CollectsExitCodeAndTrimmedOutput)
 TEST(AsyncProcess, ArgumentsReachTheProgramUnchangedAndTheFolderIsUsed)
 {
     QTemporaryDir folder;
-    const QStringList arguments {QStringLiteral("-c"), QStringLiteral("printf '%s|' \"$@\"; pwd"), QStringLiteral("sh"),
-        QStringLiteral("two words"), QStringLiteral("$(id)"), QStringLiteral("é")};
+    const QStringList arguments { QStringLiteral("-c"), QStringLiteral("printf '%s|' \"$@\"; pwd"),
+        QStringLiteral("sh"), QStringLiteral("two words"), QStringLiteral("$(id)"), QStringLiteral("é") };
     const ProcessResult result = test::await(AsyncProcess::execute(kShell, arguments, folder.path(), 10));
-    EXPECT_EQ(result.standardOutput,
-        QStringLiteral("two words|$(id)|é|") + QDir(folder.path()).canonicalPath());
+    EXPECT_EQ(result.standardOutput, QStringLiteral("two words|$(id)|é|") + QDir(folder.path()).canonicalPath());
 }
 
 TEST(AsyncProcess, EnvironmentVariantGivesTheChildExactlyThatEnvironment)
 {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("MYSQL_PWD"), QStringLiteral("from-env"));
-    const QStringList arguments {QStringLiteral("-c"), QStringLiteral("echo \"$MYSQL_PWD:${HOME:-none}\"")};
+    const QStringList arguments { QStringLiteral("-c"), QStringLiteral("echo \"$MYSQL_PWD:${HOME:-none}\"") };
     const ProcessResult result = test::await(AsyncProcess::execute(kShell, arguments, {}, 10, environment));
     EXPECT_EQ(result.standardOutput, QStringLiteral("from-env:none"));
 }
@@ -78,8 +79,8 @@ TEST(AsyncProcess, InvalidUtf8EmptiesOnlyThatStream)
 
 TEST(AsyncProcess, ProgressRedrawnWithCarriageReturnsKeepsItsLastState)
 {
-    const ProcessResult result =
-        runShell(QStringLiteral("printf 'Receiving 10%%\\rReceiving 50%%\\rReceiving 100%%, done.\\nResolving\\r' >&2"));
+    const ProcessResult result = runShell(
+        QStringLiteral("printf 'Receiving 10%%\\rReceiving 50%%\\rReceiving 100%%, done.\\nResolving\\r' >&2"));
     EXPECT_EQ(result.standardError, QStringLiteral("Receiving 100%, done.\nResolving"));
 }
 
@@ -104,15 +105,17 @@ TEST(AsyncProcess, LaunchFailuresAreResultsNotErrors)
 
     const QStringList none;
     const ProcessResult missing = test::await(AsyncProcess::execute(QStringLiteral("/no/such/tool"), none));
-    EXPECT_EQ(missing, (ProcessResult {-1, {}, QStringLiteral("Failed to start process: No such file or directory")}));
+    EXPECT_EQ(
+        missing, (ProcessResult { -1, {}, QStringLiteral("Failed to start process: No such file or directory") }));
 
     const ProcessResult notExecutable = test::await(AsyncProcess::execute(plainFile, none));
     EXPECT_EQ(notExecutable.exitCode, -1);
     EXPECT_EQ(notExecutable.standardError, QStringLiteral("Failed to start process: Permission denied"));
 
-    const ProcessResult noFolder = test::await(AsyncProcess::execute(QStringLiteral("/bin/true"), none,
-        folder.path() + QStringLiteral("/missing-folder")));
-    EXPECT_EQ(noFolder, (ProcessResult {-1, {}, QStringLiteral("Failed to start process: No such file or directory")}));
+    const ProcessResult noFolder = test::await(
+        AsyncProcess::execute(QStringLiteral("/bin/true"), none, folder.path() + QStringLiteral("/missing-folder")));
+    EXPECT_EQ(
+        noFolder, (ProcessResult { -1, {}, QStringLiteral("Failed to start process: No such file or directory") }));
 }
 
 TEST(AsyncProcess, TimeOutAnswersAtOnceAndSignalsTheWholeGroup)
@@ -122,7 +125,7 @@ TEST(AsyncProcess, TimeOutAnswersAtOnceAndSignalsTheWholeGroup)
     // The shell then ignores the request; the child it started before does not.
     const ProcessResult result = runShell(
         QStringLiteral("sleep 60 & echo $$ $! > '%1'; trap '' TERM; while :; do sleep 1; done").arg(pidFile), 1.5);
-    EXPECT_EQ(result, (ProcessResult {-1, {}, QStringLiteral("Process timed out after 1 seconds")}));
+    EXPECT_EQ(result, (ProcessResult { -1, {}, QStringLiteral("Process timed out after 1 seconds") }));
 
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -164,7 +167,8 @@ TEST(AsyncProcess, ExitRacingTheTimeOutDeliversExactlyOnce)
     int timeouts = 0;
     auto one = [&](int index) -> QCoro::Task<void> {
         // Exit and time-out land within a few milliseconds of each other.
-        const QStringList arguments {QStringLiteral("-c"), QStringLiteral("sleep 0.%1").arg(495 + index % 10, 3, 10, QLatin1Char('0'))};
+        const QStringList arguments { QStringLiteral("-c"),
+            QStringLiteral("sleep 0.%1").arg(495 + index % 10, 3, 10, QLatin1Char('0')) };
         const ProcessResult result = co_await AsyncProcess::execute(kShell, arguments, {}, 0.5);
         ++deliveries;
         if (result.exitCode == 0)
@@ -183,12 +187,13 @@ TEST(AsyncProcess, ExitRacingTheTimeOutDeliversExactlyOnce)
 
 TEST(ProcessResult, CombinedOutput)
 {
-    EXPECT_EQ((ProcessResult {0, QStringLiteral("out"), {}}).combinedOutput(), QStringLiteral("out"));
-    EXPECT_EQ((ProcessResult {0, {}, QStringLiteral("err")}).combinedOutput(), QStringLiteral("err"));
-    EXPECT_EQ((ProcessResult {0, QStringLiteral("out"), QStringLiteral("err")}).combinedOutput(), QStringLiteral("out\nerr"));
+    EXPECT_EQ((ProcessResult { 0, QStringLiteral("out"), {} }).combinedOutput(), QStringLiteral("out"));
+    EXPECT_EQ((ProcessResult { 0, {}, QStringLiteral("err") }).combinedOutput(), QStringLiteral("err"));
+    EXPECT_EQ((ProcessResult { 0, QStringLiteral("out"), QStringLiteral("err") }).combinedOutput(),
+        QStringLiteral("out\nerr"));
     EXPECT_EQ((ProcessResult {}).combinedOutput(), QString());
     EXPECT_EQ(ProcessResult::shellExecutionDisabled(),
-        (ProcessResult {1, QStringLiteral("Shell execution is disabled"), QStringLiteral("Permission denied")}));
+        (ProcessResult { 1, QStringLiteral("Shell execution is disabled"), QStringLiteral("Permission denied") }));
 }
 
 TEST(AsyncProcess, CollapseCarriageReturns)
@@ -198,14 +203,14 @@ TEST(AsyncProcess, CollapseCarriageReturns)
         const char *input;
         const char *expected;
     } cases[] = {
-        {"plain\ntext", "plain\ntext"},
-        {"A\rB", "B"},
-        {"A\rB\r", "B"},
-        {"10%\r50%\r100%\nnext\n\nlast", "100%\nnext\n\nlast"},
-        {"\r\r", ""},
-        {"one\r\ntwo", "one\r\ntwo"},
-        {"a\rb\r\nc\rd", "d"},
-        {"", ""},
+        { "plain\ntext", "plain\ntext" },
+        { "A\rB", "B" },
+        { "A\rB\r", "B" },
+        { "10%\r50%\r100%\nnext\n\nlast", "100%\nnext\n\nlast" },
+        { "\r\r", "" },
+        { "one\r\ntwo", "one\r\ntwo" },
+        { "a\rb\r\nc\rd", "d" },
+        { "", "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(AsyncProcess::collapseCarriageReturns(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected))
@@ -223,4 +228,31 @@ TEST(AsyncProcess, ReadAvailableDataNeverBlocks)
     ::close(fds[0]);
     ::close(fds[1]);
     EXPECT_EQ(AsyncProcess::readAvailableData(-1), QByteArray());
+}
+
+// What a run keeps of a stream, with small bounds: all of it while it fits, else the head and the
+// tail around a line that says how much is missing, never cutting a character in two.
+TEST(BoundedOutput, KeepsTheHeadAndTheTailAndMarksTheCut)
+{
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        const char *expected;
+    } cases[] = {
+        { "fits", { "abc", "def" }, "abcdef" },
+        { "fits exactly", { "0123", "45", "6789" }, "0123456789" },
+        { "one byte over", { "0123456789", "X" }, "01234\n[… 1 bytes of output left out …]\n6789X" },
+        { "many pieces over", { "0123", "4567", "89ab", "cdef", "ghij", "klmn" },
+            "01234\n[… 14 bytes of output left out …]\njklmn" },
+        // "é" is two bytes: the head would end inside one, the tail would begin inside another.
+        { "characters kept whole", { "abcd\xc3\xa9", "\xc3\xa9\xc3\xa9\xc3\xa9zz" },
+            "abcd\n[… 6 bytes of output left out …]\n\xc3\xa9zz" },
+    };
+    for (const auto &c : cases) {
+        BoundedOutput output(5, 5);
+        for (const QByteArray &piece : c.pieces)
+            output.append(piece);
+        EXPECT_EQ(output.text(), QByteArray(c.expected)) << c.name;
+    }
 }

@@ -2,6 +2,7 @@
 #include "core/ListParsing.h"
 #include "core/StripAnsi.h"
 #include "core/TimeFormatting.h"
+#include "core/Utf8ChunkDecoder.h"
 
 #include <QDir>
 #include <QLocale>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace tessary;
@@ -243,6 +245,94 @@ TEST(StripAnsi, StripsTextHoldingALoneSurrogate)
     const QString lone(QChar(0xD800));
     EXPECT_EQ(stripANSI(lone + esc + QStringLiteral("[31mred") + esc + QStringLiteral("[0m")), lone + QStringLiteral("red"));
     EXPECT_EQ(stripANSI(esc + QStringLiteral("]") + lone + QChar(0x07) + QStringLiteral("a")), QStringLiteral("a"));
+}
+
+// Output as a child writes it, cut into reads anywhere: decoded piece by piece, then stripped piece by
+// piece, it must read exactly as the whole text stripped at once, with no "[32" or "m" left behind.
+QString stripInPieces(const QByteArray &bytes, const QList<qsizetype> &cuts)
+{
+    Utf8ChunkDecoder decoder;
+    AnsiStripper stripper;
+    QString result;
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        result += stripper.strip(decoder.decode(QByteArrayView(bytes).sliced(from, cut - from)));
+        from = cut;
+    }
+    result += stripper.strip(decoder.decode(QByteArrayView(bytes).sliced(from)));
+    result += stripper.strip(decoder.finish());
+    result += stripper.finish();
+    return result;
+}
+
+TEST(StripAnsi, AStreamCutAtAnyByteStripsAsTheWholeText)
+{
+    const char16_t *samples[] = {
+        u"\x1b[32mgreen\x1b[0m plain \x1b[1;2:3 !m é€😀\r\n"
+        u"\x1b]0;window title\x07"
+        u"after \x1b]8;;https://example.test/x\x1b\\link\x1b]8;;\x1b\\ "
+        u"\x1bMsaved\x1b=\x1b[?25l\x1b[2K\x1b[1Gline\x1b",
+        // Sequences that only make sense with what follows: joined by a removal, unclosed, cut short.
+        u"\x1b\x1b[m]t\x07"
+        u"A \x1b[1\x1b[mm \x1b]t\x1b\x1b[m\\after \x1b]unclosed\x1b]b\x07"
+        u"c \x1b[3\r1m \x1b\x1b]t\x07"
+        u"Ab",
+        u"progress 10%\r50%\r\x1b[K100%\r\n\x1b]2;\U0001F600\x07\x1b[",
+    };
+    for (const char16_t *sample : samples) {
+        const QString text = QString::fromUtf16(sample);
+        const QByteArray bytes = text.toUtf8();
+        const QString whole = stripANSI(text);
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            const QString pieces = stripInPieces(bytes, { cut });
+            EXPECT_EQ(pieces, whole) << "cut at byte " << cut << " of " << testing::PrintToString(text);
+            if (pieces != whole)
+                break;
+        }
+        // Every read a single byte.
+        QList<qsizetype> everyByte;
+        for (qsizetype cut = 1; cut < bytes.size(); ++cut)
+            everyByte.append(cut);
+        EXPECT_EQ(stripInPieces(bytes, everyByte), whole) << testing::PrintToString(text);
+    }
+}
+
+TEST(StripAnsi, AStreamOfRandomTextInRandomPiecesStripsAsTheWholeText)
+{
+    const QString alphabet = QString::fromUtf16(u"\x1b\x1b\x1b\x1b\x07\x07[[]]\\\r\n;?: /@AZ_^~mxé");
+    std::mt19937 random(20240602);
+    std::uniform_int_distribution<int> length(0, 64);
+    std::uniform_int_distribution<qsizetype> pick(0, alphabet.size() - 1);
+    int failures = 0;
+    for (int round = 0; round < 5000 && failures < 10; ++round) {
+        QString text;
+        for (int n = length(random); n > 0; --n)
+            text.append(alphabet.at(pick(random)));
+        const QByteArray bytes = text.toUtf8();
+        QList<qsizetype> cuts;
+        std::uniform_int_distribution<qsizetype> position(0, bytes.size());
+        for (int n = std::uniform_int_distribution<int>(0, 4)(random); n > 0; --n)
+            cuts.append(position(random));
+        std::sort(cuts.begin(), cuts.end());
+        const QString expected = stripANSI(text);
+        const QString actual = stripInPieces(bytes, cuts);
+        EXPECT_EQ(actual, expected) << testing::PrintToString(text);
+        failures += actual != expected;
+    }
+}
+
+// An operating-system command that never closes is not held back for ever: its text is let go, as
+// the end of the text would let it go (the escape and "]" removed, the body kept).
+TEST(StripAnsi, AStreamDoesNotHoldAnUnclosedCommandForEver)
+{
+    AnsiStripper stripper;
+    EXPECT_EQ(stripper.strip(QStringLiteral("before \x1b]0;")), QStringLiteral("before "));
+    QString released;
+    for (int i = 0; i < 100; ++i)
+        released += stripper.strip(QString(1000, QLatin1Char('t')));
+    EXPECT_GE(released.size(), 90000);
+    released += stripper.finish();
+    EXPECT_TRUE(released == QStringLiteral("0;") + QString(100000, QLatin1Char('t'))) << released.size();
 }
 
 TEST(AppInfo, RunContextAndVersions)

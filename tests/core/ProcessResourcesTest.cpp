@@ -1,12 +1,14 @@
 #include "core/AsyncProcess.h"
 #include "core/BootClock.h"
-#include "services/shell/CommandWrappers.h"
+#include "core/FireAndForget.h"
 #include "core/PipePump.h"
+#include "platform/UserDefaults.h"
+#include "services/shell/CommandWrappers.h"
 #include "services/shell/ProcessExecutor.h"
 #include "services/shell/ShellService.h"
-#include "platform/UserDefaults.h"
 
 #include "TestSupport.h"
+#include "services/shell/ProcessProbes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +22,8 @@
 #include <functional>
 #include <sys/resource.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using namespace tessary;
 using namespace std::chrono_literals;
@@ -30,27 +32,8 @@ namespace {
 
 int openDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
-}
-
-// Children of this test process that have ended but were never collected.
-int zombieChildren()
-{
-    int count = 0;
-    const QString own = QString::number(::getpid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == own.toLatin1())
-            ++count;
-    }
-    return count;
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 QCoro::Task<int> drainStream(ProcessOutputStream stream)
@@ -90,54 +73,56 @@ struct RunPath
 TEST(ProcessResources, EveryRunPathReleasesItsDescriptorsAndCollectsItsChildren)
 {
     UserDefaults::standard().clear();
-    const QStringList hello {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")};
-    const QStringList endless {QStringLiteral("-c"), QStringLiteral("sleep 30")};
-    const QStringList leavesHolder {QStringLiteral("-c"), QStringLiteral("sleep 3 & echo started")};
+    const QStringList hello { QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2") };
+    const QStringList endless { QStringLiteral("-c"), QStringLiteral("sleep 30") };
+    const QStringList leavesHolder { QStringLiteral("-c"), QStringLiteral("sleep 3 & echo started") };
     QTemporaryDir folder;
     const QString path = folder.path();
 
     const std::vector<RunPath> paths = {
-        {"one-shot run", 20, [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), hello)); }},
-        {"one-shot start failure", 20,
-            [&] { test::await(AsyncProcess::execute(QStringLiteral("/nonexistent/tool"), hello)); }},
-        {"one-shot time-out", 10,
-            [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), endless, QString(), 0.05)); }},
-        {"one-shot output held by a grandchild", 3,
-            [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), leavesHolder, QString(), 10)); }},
-        {"streamed run", 10,
+        { "one-shot run", 20, [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), hello)); } },
+        { "one-shot start failure", 20,
+            [&] { test::await(AsyncProcess::execute(QStringLiteral("/nonexistent/tool"), hello)); } },
+        { "one-shot time-out", 10,
+            [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), endless, QString(), 0.05)); } },
+        { "one-shot output held by a grandchild", 3,
+            [&] { test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), leavesHolder, QString(), 10)); } },
+        { "streamed run", 10,
             [&] {
                 ProcessExecutor executor;
                 test::await(drainStream(executor.execute(QStringLiteral("echo out; echo err >&2"))));
-            }},
-        {"streamed run that cannot start", 10,
+            } },
+        { "streamed run that cannot start", 10,
             [&] {
                 ProcessExecutor executor;
                 test::await(drainStream(executor.execute(QStringLiteral("true"), path + QStringLiteral("/missing"))));
-            }},
-        {"cancelled streamed run", 5,
+            } },
+        { "cancelled streamed run", 5,
             [&] {
                 ProcessExecutor executor;
                 ProcessOutputStream stream = executor.execute(QStringLiteral("sleep 30"));
-                cancelSoon(executor);
+                fireAndForget(cancelSoon(executor));
                 test::await(drainStream(stream));
-            }},
-        {"git", 10, [&] { test::await(git({QStringLiteral("--version")}, path, 10)); }},
-        {"git with progress", 10, [&] { test::await(gitWithProgress({QStringLiteral("--version")}, path, 10, {})); }},
-        {"git with progress time-out", 5,
+            } },
+        { "git", 10, [&] { test::await(git({ QStringLiteral("--version") }, path, 10)); } },
+        { "git with progress", 10,
+            [&] { test::await(gitWithProgress({ QStringLiteral("--version") }, path, 10, {})); } },
+        { "git with progress time-out", 5,
             [&] {
-                const QStringList arguments {QStringLiteral("-c"), QStringLiteral("alias.wait=!sleep 30"), QStringLiteral("wait")};
+                const QStringList arguments { QStringLiteral("-c"), QStringLiteral("alias.wait=!sleep 30"),
+                    QStringLiteral("wait") };
                 test::await(gitWithProgress(arguments, path, 0.05, {}));
-            }},
-        {"checked background run", 10,
-            [&] { test::await(ShellService::shared().runInBackgroundChecked(QStringLiteral("echo out; exit 2"))); }},
-        {"blocking run", 10, [&] { ShellService::runCommandSync(QStringLiteral("echo out")); }},
-        {"boot-clock sleep", 20, [&] { test::await(BootClock::sleep(1ms)); }},
+            } },
+        { "checked background run", 10,
+            [&] { test::await(ShellService::shared().runInBackgroundChecked(QStringLiteral("echo out; exit 2"))); } },
+        { "blocking run", 10, [&] { ShellService::runCommandSync(QStringLiteral("echo out")); } },
+        { "boot-clock sleep", 20, [&] { test::await(BootClock::sleep(1ms)); } },
     };
 
     for (const RunPath &runPath : paths) {
         // Once first, so whatever is made once per process (thread pools, the log) is made already.
         runPath.once();
-        test::waitUntil([] { return zombieChildren() == 0; }, 5000);
+        test::waitUntil([] { return test::zombieChildren() == 0; }, 5000);
         test::processEvents(50);
         const int before = openDescriptors();
         for (int i = 0; i < runPath.repeats; ++i)
@@ -145,8 +130,8 @@ TEST(ProcessResources, EveryRunPathReleasesItsDescriptorsAndCollectsItsChildren)
         // Children stopped by a time-out or a cancel end a moment after their run has answered.
         const bool released = test::waitUntil([&] { return openDescriptors() <= before; }, 8000);
         EXPECT_TRUE(released) << runPath.name << ": " << openDescriptors() - before << " descriptors left open";
-        const bool collected = test::waitUntil([] { return zombieChildren() == 0; }, 8000);
-        EXPECT_TRUE(collected) << runPath.name << ": " << zombieChildren() << " children never collected";
+        const bool collected = test::waitUntil([] { return test::zombieChildren() == 0; }, 8000);
+        EXPECT_TRUE(collected) << runPath.name << ": " << test::zombieChildren() << " children never collected";
     }
 }
 
@@ -156,9 +141,9 @@ TEST(ProcessResources, NoProgressReportArrivesAfterTheResult)
 {
     UserDefaults::standard().clear();
     QTemporaryDir folder;
-    const QStringList arguments {QStringLiteral("-c"),
+    const QStringList arguments { QStringLiteral("-c"),
         QStringLiteral("alias.spin=!while :; do printf 'Receiving objects:  50%% (1/2)\\r' >&2; sleep 0.002; done"),
-        QStringLiteral("spin")};
+        QStringLiteral("spin") };
     bool answered = false;
     int reports = 0;
     int reportsAfterResult = 0;
@@ -201,7 +186,8 @@ QStringList inheritedRunDescriptors(const QString &listing, const QSet<QString> 
             continue;
         const QString fd = line.section(QStringLiteral(" -> "), 0, 0).section(QLatin1Char(' '), -1);
         const QString target = line.section(QStringLiteral(" -> "), 1);
-        if (fd.toInt() > 2 && (target.startsWith(QStringLiteral("pipe:")) || target.startsWith(QStringLiteral("anon_inode:")))
+        if (fd.toInt() > 2
+            && (target.startsWith(QStringLiteral("pipe:")) || target.startsWith(QStringLiteral("anon_inode:")))
             && during.contains(target) && !before.contains(target))
             inherited.append(line);
     }
@@ -217,7 +203,7 @@ TEST(ProcessResources, AChildInheritsNoDescriptorOfOtherRuns)
     const QSet<QString> before = ownDescriptorTargets();
     ProcessExecutor executor;
     ProcessOutputStream streamed = executor.execute(QStringLiteral("sleep 2"));
-    const QStringList waiting {QStringLiteral("-c"), QStringLiteral("sleep 2")};
+    const QStringList waiting { QStringLiteral("-c"), QStringLiteral("sleep 2") };
     QCoro::Task<ProcessResult> other = AsyncProcess::execute(QStringLiteral("/bin/sh"), waiting, QString(), 10);
     BootClockTimer timer;
     timer.start(10s);
@@ -226,9 +212,10 @@ TEST(ProcessResources, AChildInheritsNoDescriptorOfOtherRuns)
 
     // The shell itself stays, so the listing shows its descriptors, not those of ls.
     const QString script = QStringLiteral("ls -l /proc/$$/fd; true");
-    const QStringList arguments {QStringLiteral("-c"), script};
+    const QStringList arguments { QStringLiteral("-c"), script };
     const ProcessResult oneShot = test::await(AsyncProcess::execute(QStringLiteral("/bin/sh"), arguments));
-    EXPECT_TRUE(oneShot.standardOutput.contains(QStringLiteral(" 0 -> /dev/null"))) << oneShot.combinedOutput().toStdString();
+    EXPECT_TRUE(oneShot.standardOutput.contains(QStringLiteral(" 0 -> /dev/null")))
+        << oneShot.combinedOutput().toStdString();
     EXPECT_EQ(inheritedRunDescriptors(oneShot.standardOutput, before, during), QStringList());
     const auto blocking = ShellService::runCommandSync(script);
     ASSERT_TRUE(blocking.has_value());
@@ -246,7 +233,7 @@ TEST(ProcessResources, ASilentStepIsStoppedEvenAfterItsExecutorIsGone)
     UserDefaults::standard().clear();
     std::optional<ProcessOutputStream> stream;
     {
-        ProcessExecutor executor(ProcessExecutor::IdleTiming {300ms, 50ms});
+        ProcessExecutor executor(ProcessExecutor::IdleTiming { 300ms, 50ms });
         stream = executor.execute(QStringLiteral("sleep 30"));
     }
     QCoro::Task<std::optional<qint32>> exitCode = lastExitCode(*stream);

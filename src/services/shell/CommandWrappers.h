@@ -20,8 +20,8 @@ namespace tessary {
 // "/usr/bin/git -C <folder> <arguments>", run in the folder.
 QCoro::Task<ProcessResult> git(const QStringList &arguments, const QString &folder, double timeout);
 
-// "/bin/zsh -c <command line>" (not a login shell; the program's own environment), in the folder when
-// one is given.
+// "<shell> -c <command line>" with shellExecutable() (not a login shell; the program's own
+// environment), in the folder when one is given.
 QCoro::Task<ProcessResult> shell(const QString &commandLine, const std::optional<QString> &folder, double timeout);
 
 // git for long transfers: push, pull, fetch and clone get "--progress", and each piece of standard

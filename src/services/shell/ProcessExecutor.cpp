@@ -1,24 +1,23 @@
 #include "services/shell/ProcessExecutor.h"
 
-#include "core/ChildProcess.h"
+#include "core/CommandRun.h"
+#include "core/FireAndForget.h"
+#include "core/Log.h"
 #include "core/OutputClock.h"
-#include "core/OwnThread.h"
-#include "core/PipePump.h"
-#include "services/shell/PermissionsService.h"
+#include "core/ProcessThreads.h"
 #include "core/ProcessTree.h"
 #include "core/Utf8ChunkDecoder.h"
-#include "core/Log.h"
+#include "services/shell/CommandGate.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
 #include <csignal>
+#include <unistd.h>
 
 namespace tessary {
 
@@ -47,47 +46,15 @@ QStringList environmentEntries(const EnvironmentMap &environment)
 
 } // namespace
 
-// One started child of the executor. GUI thread only, apart from the pump's own thread, which alone
-// touches the decoders until the pump is stopped.
-class RunningChild
+// Turns a run's pieces of output into stream events, on the run's pump thread until the run has
+// finished, then once more on the GUI thread for what the decoders still hold.
+class OutputForwarder
 {
 public:
-    RunningChild(ChildProcess child, ProcessOutputStream::Continuation output)
-        : process(std::move(child))
-        , continuation(std::move(output))
-        , pump(process.stdoutFd(), process.stderrFd(),
-              [this](PipePump::Stream stream, QByteArrayView bytes) { forward(stream, bytes); })
-    {
-    }
+    explicit OutputForwarder(ProcessOutputStream::Continuation output)
+        : continuation(std::move(output))
+    { }
 
-    pid_t pid() const { return process.pid(); }
-
-    // After the pump has stopped: what is left in a pipe (no more than it holds now, as a process the
-    // step left behind may keep writing), with any character held back at the end of the last piece
-    // (as replacement text when it never completed).
-    QString drain(PipePump::Stream stream)
-    {
-        const bool isStdout = stream == PipePump::Stream::standardOutput;
-        Utf8ChunkDecoder &decoder = isStdout ? stdoutDecoder : stderrDecoder;
-        const QByteArray rest = readPipeBacklog(isStdout ? process.stdoutFd() : process.stderrFd());
-        return decoder.decode(rest) + decoder.finish();
-    }
-
-    ChildProcess process;
-    std::shared_ptr<OutputClock> clock = std::make_shared<OutputClock>();
-    ProcessOutputStream::Continuation continuation;
-    Utf8ChunkDecoder stdoutDecoder;
-    Utf8ChunkDecoder stderrDecoder;
-    PipePump pump;
-    // Set once the child has ended (it stays unreaped, so its id stays taken, until the run collects it).
-    bool exited = false;
-    // How the run was stopped. They belong to the run, not the executor: a next run may start while
-    // this one still hands over its last output, and must not clear them.
-    bool isCancelling = false;
-    bool stoppedForSilence = false;
-    std::unique_ptr<QObject> watchdog;
-
-private:
     void forward(PipePump::Stream stream, QByteArrayView bytes)
     {
         const bool isStdout = stream == PipePump::Stream::standardOutput;
@@ -95,9 +62,48 @@ private:
         if (text.isEmpty())
             return; // only the start of a character so far; it comes with the next piece
         clock->touch();
-        continuation.yield(isStdout ? ProcessOutput::standardOutput(std::move(text))
-                                    : ProcessOutput::standardError(std::move(text)));
+        continuation.yield(
+            isStdout ? ProcessOutput::standardOutput(std::move(text)) : ProcessOutput::standardError(std::move(text)));
     }
+
+    // After the run: a character left unfinished at the very end, as replacement text.
+    void flush()
+    {
+        if (const QString rest = stdoutDecoder.finish(); !rest.isEmpty())
+            continuation.yield(ProcessOutput::standardOutput(rest));
+        if (const QString rest = stderrDecoder.finish(); !rest.isEmpty())
+            continuation.yield(ProcessOutput::standardError(rest));
+    }
+
+    ProcessOutputStream::Continuation continuation;
+    std::shared_ptr<OutputClock> clock = std::make_shared<OutputClock>();
+
+private:
+    Utf8ChunkDecoder stdoutDecoder;
+    Utf8ChunkDecoder stderrDecoder;
+};
+
+// One started child of the executor. GUI thread only; the forwarder belongs to the run's pump thread
+// until the run has finished.
+class RunningChild
+{
+public:
+    RunningChild(std::shared_ptr<CommandRun> started, std::shared_ptr<OutputForwarder> output)
+        : run(std::move(started))
+        , forwarder(std::move(output))
+    { }
+
+    pid_t pid() const { return run->pid(); }
+    // Once the child has ended (it stays uncollected, so its id stays taken, until its run is done).
+    bool exited() const { return run->hasExited(); }
+
+    std::shared_ptr<CommandRun> run;
+    std::shared_ptr<OutputForwarder> forwarder;
+    // How the run was stopped. They belong to the run, not the executor: a next run may start while
+    // this one still hands over its last output, and must not clear them.
+    bool isCancelling = false;
+    bool stoppedForSilence = false;
+    std::unique_ptr<QObject> watchdog;
 };
 
 // Marks the run as stopped for silence and stops its process tree.
@@ -110,10 +116,11 @@ namespace {
 class IdleWatchdog : public QObject
 {
 public:
-    IdleWatchdog(ProcessExecutor *executor, const std::shared_ptr<RunningChild> &child, ProcessExecutor::IdleTiming timing)
+    IdleWatchdog(
+        ProcessExecutor *executor, const std::shared_ptr<RunningChild> &child, ProcessExecutor::IdleTiming timing)
         : m_executor(executor)
         , m_child(child)
-        , m_clock(child->clock)
+        , m_clock(child->forwarder->clock)
         , m_timing(timing)
     {
         connect(&m_timer, &BootClockTimer::timeout, this, &IdleWatchdog::check);
@@ -132,9 +139,9 @@ private:
             return;
         // The run goes on when its executor is let go of; it must still be stopped then.
         if (m_executor)
-            m_executor->stopForSilence(child);
-        else if (!child->exited)
-            stopSilentChild(child);
+            fireAndForget(m_executor->stopForSilence(child));
+        else if (!child->exited())
+            fireAndForget(stopSilentChild(child));
     }
 
     QPointer<ProcessExecutor> m_executor;
@@ -144,60 +151,35 @@ private:
     BootClockTimer m_timer;
 };
 
-// Each process of a tree, leaves first, the root last; the root alone when the table cannot be read.
-QList<ProcessRecord> processTreeOf(pid_t root)
+// How cancel() stops a tree: SIGINT, then SIGTERM and SIGKILL half a second apart for what is left.
+StopSequence escalation(int firstSignal)
 {
-    const QList<ProcessRecord> table = readProcessTable();
-    QList<ProcessRecord> tree = descendantProcesses(root, table);
-    const auto own = std::find_if(table.begin(), table.end(), [root](const ProcessRecord &r) { return r.pid == root; });
-    if (own != table.end()) {
-        tree.append(*own);
-    } else {
-        ProcessRecord unknown;
-        unknown.pid = root;
-        unknown.identityKnown = false;
-        tree.append(unknown);
-    }
-    return tree;
-}
-
-void signalAll(const QList<ProcessRecord> &processes, int signal)
-{
-    for (const ProcessRecord &process : processes)
-        signalProcess(process, signal);
-}
-
-bool anyStillRunning(const QList<ProcessRecord> &processes)
-{
-    return std::any_of(processes.begin(), processes.end(), isStillRunning);
+    return { { firstSignal, SIGTERM, SIGKILL }, 500ms };
 }
 
 } // namespace
 
 ProcessExecutor::ProcessExecutor(QObject *parent)
     : ProcessExecutor(IdleTiming {}, parent)
-{
-}
+{ }
 
 ProcessExecutor::ProcessExecutor(IdleTiming idleTiming, QObject *parent)
     : QObject(parent)
     , m_idleTiming(idleTiming)
-{
-}
+{ }
 
 ProcessExecutor::~ProcessExecutor() = default;
 
-ProcessOutputStream ProcessExecutor::execute(
-    const QString &command, const std::optional<QString> &workingDirectory, const std::optional<EnvironmentMap> &environment)
+ProcessOutputStream ProcessExecutor::execute(const QString &command, const std::optional<QString> &workingDirectory,
+    const std::optional<EnvironmentMap> &environment)
 {
     ProcessOutputStream stream;
-    if (!PermissionsService::isShellExecutionEnabled()) {
-        stream.continuation().finish(ProcessExecutorError::executionFailed(
-            PermissionsService::disabledMessage(PermissionsService::Permission::shellExecution)));
+    if (const std::optional<QString> refusal = shellExecutionRefusal()) {
+        stream.continuation().finish(ProcessExecutorError::executionFailed(*refusal));
         return stream;
     }
     // Not kept: only cancel() and the idle watchdog end a run early.
-    runProcess(command, workingDirectory, environment.value_or(EnvironmentMap()), stream.continuation());
+    fireAndForget(runProcess(command, workingDirectory, environment.value_or(EnvironmentMap()), stream.continuation()));
     return stream;
 }
 
@@ -205,7 +187,7 @@ QCoro::Task<void> ProcessExecutor::runProcess(QString command, std::optional<QSt
     EnvironmentMap environment, ProcessOutputStream::Continuation continuation)
 {
     // Nothing below suspends before the child is started, so two runs can never both pass this test.
-    if (m_currentProcess && !m_currentProcess->exited) {
+    if (m_currentProcess && !m_currentProcess->exited()) {
         continuation.finish(ProcessExecutorError::processAlreadyRunning());
         co_return;
     }
@@ -214,46 +196,37 @@ QCoro::Task<void> ProcessExecutor::runProcess(QString command, std::optional<QSt
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         childEnvironment.insert(it.key(), it.value());
 
-    ChildProcess::Request request;
-    request.executable = QStringLiteral("/bin/zsh");
-    request.arguments = {QStringLiteral("-l"), QStringLiteral("-c"), command};
+    Command request;
+    request.executable = shellExecutable();
+    request.arguments = { QStringLiteral("-l"), QStringLiteral("-c"), command };
     request.workingDirectory = workingDirectory;
     request.environment = environmentEntries(childEnvironment);
+    // A moment for what the child wrote just before it ended; then what the pipes hold is read.
+    request.exitDrainGrace = 50ms;
+    request.keepOutput = false;
 
     postLog(QStringLiteral("Executing: ") + command, ActivityType::info);
-    auto spawned = ChildProcess::spawn(request);
-    if (!spawned) {
+    const auto forwarder = std::make_shared<OutputForwarder>(continuation);
+    auto started = CommandRun::start(
+        request, [forwarder](PipePump::Stream stream, QByteArrayView bytes) { forwarder->forward(stream, bytes); });
+    if (!started) {
         m_currentProcess.reset();
-        continuation.finish(ProcessExecutorError::executionFailed(spawned.error()));
+        continuation.finish(ProcessExecutorError::executionFailed(started.error()));
         co_return;
     }
-    const auto child = std::make_shared<RunningChild>(std::move(*spawned), continuation);
+    const auto child = std::make_shared<RunningChild>(std::move(*started), forwarder);
     m_currentProcess = child;
-    const pid_t pid = child->pid();
-    const QFuture<void> ended = runOnOwnThread([pid] { ChildProcess::waitWithoutReaping(pid); });
     startIdleWatchdog(child);
 
     QPointer<ProcessExecutor> self(this);
-    co_await ended;
-    child->exited = true;
+    const QFuture<CommandOutcome> finished = child->run->finished();
+    const CommandOutcome outcome = co_await finished;
     child->watchdog.reset();
-
-    // A moment for the pump to forward what the child wrote just before it ended.
-    co_await BootClock::sleep(50ms);
-    child->pump.stop();
-    const QString restOut = child->drain(PipePump::Stream::standardOutput);
-    if (!restOut.isEmpty())
-        continuation.yield(ProcessOutput::standardOutput(restOut));
-    const QString restErr = child->drain(PipePump::Stream::standardError);
-    if (!restErr.isEmpty())
-        continuation.yield(ProcessOutput::standardError(restErr));
-
-    const ChildExit status = ChildProcess::waitAndReap(pid);
-    child->process.closePipes();
+    forwarder->flush();
     if (self && self->m_currentProcess == child)
         self->m_currentProcess.reset();
 
-    const qint32 code = child->stoppedForSilence ? idleExitCode : status.status;
+    const qint32 code = child->stoppedForSilence ? idleExitCode : outcome.exit.status;
     if (child->isCancelling) {
         postLog(QStringLiteral("Process cancelled"), ActivityType::warning);
         continuation.yield(ProcessOutput::exitCode(code));
@@ -273,16 +246,18 @@ void ProcessExecutor::startIdleWatchdog(const std::shared_ptr<RunningChild> &chi
 
 QCoro::Task<void> ProcessExecutor::cancel()
 {
-    if (!m_currentProcess || m_currentProcess->exited)
+    if (!m_currentProcess || m_currentProcess->exited())
         co_return;
-    m_currentProcess->isCancelling = true;
+    const std::shared_ptr<RunningChild> child = m_currentProcess;
+    child->isCancelling = true;
     postLog(QStringLiteral("Cancelling process tree (SIGINT)..."), ActivityType::info);
-    co_await signalProcessTree(m_currentProcess->pid(), SIGINT);
+    const QFuture<void> stopped = child->run->stop(escalation(SIGINT));
+    co_await stopped;
 }
 
 QCoro::Task<void> ProcessExecutor::stopForSilence(std::shared_ptr<RunningChild> child)
 {
-    if (!child || child != m_currentProcess || child->exited)
+    if (!child || child != m_currentProcess || child->exited())
         co_return;
     co_await stopSilentChild(std::move(child));
 }
@@ -290,42 +265,23 @@ QCoro::Task<void> ProcessExecutor::stopForSilence(std::shared_ptr<RunningChild> 
 static QCoro::Task<void> stopSilentChild(std::shared_ptr<RunningChild> child)
 {
     child->stoppedForSilence = true;
-    postLog(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree"), ActivityType::warning);
-    co_await ProcessExecutor::signalProcessTree(child->pid(), SIGTERM);
+    postLog(
+        QStringLiteral("Step printed nothing for the idle limit; stopping its process tree"), ActivityType::warning);
+    const QFuture<void> stopped = child->run->stop(escalation(SIGTERM));
+    co_await stopped;
 }
 
 QCoro::Task<void> ProcessExecutor::signalProcessTree(pid_t pid, int signal)
 {
-    // The list is made once: processes started after this point are not in it.
-    const QFuture<QList<ProcessRecord>> listed = QtConcurrent::run([pid, signal] {
-        const QList<ProcessRecord> tree = processTreeOf(pid);
-        signalAll(tree, signal);
-        return tree;
-    });
-    const QList<ProcessRecord> tree = co_await listed;
-
-    co_await BootClock::sleep(500ms);
-    const QFuture<bool> firstCheck = QtConcurrent::run([tree] {
-        if (!anyStillRunning(tree))
-            return false;
-        signalAll(tree, SIGTERM);
-        return true;
-    });
-    const bool escalated = co_await firstCheck;
-    if (!escalated)
-        co_return;
-
-    co_await BootClock::sleep(500ms);
-    const QFuture<void> lastCheck = QtConcurrent::run([tree] {
-        if (anyStillRunning(tree))
-            signalAll(tree, SIGKILL);
-    });
-    co_await lastCheck;
+    // A bare id: its group is its own only when it leads one.
+    const QFuture<void> stopped = ProcessThreads::shared().run(
+        [pid, signal] { stopProcessTree(pid, ::getpgid(pid) == pid, escalation(signal)); });
+    co_await stopped;
 }
 
 bool ProcessExecutor::isRunning() const
 {
-    return m_currentProcess && !m_currentProcess->exited;
+    return m_currentProcess && !m_currentProcess->exited();
 }
 
 pid_t ProcessExecutor::currentProcessId() const

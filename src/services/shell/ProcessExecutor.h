@@ -17,14 +17,15 @@ namespace tessary {
 
 class RunningChild;
 
-// Runs one shell command at a time ("/bin/zsh -l -c <command>", with the child environment of
-// ShellService) and streams its output while it runs, then its exit code. cancel() stops the whole
-// process tree the command started; a run that prints nothing for the idle limit (ten minutes) is
-// stopped by the executor itself and ends with exit code 124.
+// Runs one shell command at a time (the login shell, shellExecutable() -l -c <command>, with the child
+// environment of ShellService) and streams its output while it runs, then its exit code. cancel()
+// stops the whole process tree the command started, including what left it (see stopProcessTree); a
+// run that prints nothing for the idle limit (ten minutes) is stopped by the executor itself and ends
+// with exit code 124.
 //
-// Lives on the GUI thread, which serialises its runs and its stops; the pipes are read on a thread of
-// each run's own and nothing here ever blocks the GUI thread. The stream buffers without limit, so a
-// slow consumer never holds the child back.
+// Lives on the GUI thread, which serialises its runs and its stops; each run goes through CommandRun,
+// whose pipes are read on ProcessThreads, and nothing here ever blocks the GUI thread. A slow consumer
+// never holds the child back; what it has not read yet is bounded (see ProcessOutputStream).
 class ProcessExecutor : public QObject
 {
     Q_OBJECT
@@ -55,8 +56,9 @@ public:
     // The idle watchdog's call: stops the tree with SIGTERM and marks the run for exit code 124.
     QCoro::Task<void> stopForSilence(std::shared_ptr<RunningChild> child);
 
-    // Signals the process and all its descendants (leaves first, the process itself last); after half
-    // a second SIGTERM to every one still running, after another half second SIGKILL.
+    // Signals the process and all its descendants (leaves first, the process itself last) and, when it
+    // leads a process group, the group's members that left its tree; after half a second SIGTERM to
+    // every one still running, after another half second SIGKILL (see stopProcessTree).
     static QCoro::Task<void> signalProcessTree(pid_t pid, int signal);
 
     bool isRunning() const;

@@ -1,37 +1,35 @@
 #include "services/shell/ShellService.h"
 
 #include "core/AsyncProcess.h"
-#include "core/ChildProcess.h"
-#include "core/OwnThread.h"
-#include "services/shell/PermissionsService.h"
+#include "core/CommandRun.h"
+#include "core/FireAndForget.h"
 #include "core/ShellQuote.h"
 #include "core/TextScan.h"
 #include "models/Project.h"
-#include "platform/UserDefaults.h"
 #include "models/ValetHost.h"
+#include "platform/UserDefaults.h"
+#include "services/shell/CommandGate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
-#include <QPromise>
 #include <QProcessEnvironment>
+#include <QPromise>
 
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
-#include <sys/wait.h>
 
 namespace tessary {
 
 namespace {
 
-const QString kShell = QStringLiteral("/bin/zsh");
-
 bool isWholeDecimal(QStringView piece)
 {
-    return !piece.isEmpty()
-        && std::all_of(piece.begin(), piece.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return !piece.isEmpty() && std::all_of(piece.begin(), piece.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
 }
 
 // The path without its last component: "" for a bare name, "/" for a top-level entry.
@@ -51,7 +49,7 @@ bool isExecutableFile(const QString &path)
     return info.isFile() && info.isExecutable();
 }
 
-QString versionText(const ShellService::NodeVersion &version)
+QString versionText(const ShellService::InstalledNodeVersion &version)
 {
     return QStringLiteral("%1.%2.%3").arg(version[0]).arg(version[1]).arg(version[2]);
 }
@@ -76,29 +74,15 @@ QCoro::Task<void> fulfilLoginShellPath(std::shared_ptr<QPromise<QString>> promis
     promise->finish();
 }
 
-struct ShellRun
+// "<shell> -c <line>" with standard output and error in one pipe, in this program's environment and
+// folder, with no time limit.
+Command shellCommand(const QString &commandLine)
 {
-    ChildExit exit;
-    QByteArray output;
-};
-
-ChildProcess::Request shellRequest(const QString &commandLine)
-{
-    ChildProcess::Request request;
-    request.executable = kShell;
-    request.arguments = {QStringLiteral("-c"), commandLine};
-    request.mergeOutput = true;
-    return request;
-}
-
-// Starts "/bin/zsh -c <line>" with both streams in one pipe and reads it to its end on this thread.
-std::expected<std::pair<pid_t, QByteArray>, QString> startAndRead(const QString &commandLine)
-{
-    auto child = ChildProcess::spawn(shellRequest(commandLine));
-    if (!child)
-        return std::unexpected(child.error());
-    QByteArray output = ChildProcess::readToEnd(child->stdoutFd());
-    return std::pair {child->pid(), std::move(output)};
+    Command command;
+    command.executable = shellExecutable();
+    command.arguments = { QStringLiteral("-c"), commandLine };
+    command.mergeOutput = true;
+    return command;
 }
 
 } // namespace
@@ -174,13 +158,13 @@ std::optional<QString> ShellService::phpBinaryOverride()
 
 QStringList ShellService::nvmDirectories(const QString &home)
 {
-    return {home + QStringLiteral("/Library/Application Support/Herd/config/nvm"), home + QStringLiteral("/.nvm")};
+    return { home + QStringLiteral("/Library/Application Support/Herd/config/nvm"), home + QStringLiteral("/.nvm") };
 }
 
 std::optional<QString> ShellService::nodeBinDirectory(const std::optional<QString> &projectFolder, const QString &home)
 {
     for (const QString &nvmFolder : nvmDirectories(home)) {
-        const QList<NodeVersion> installed = installedNodeVersions(nvmFolder);
+        const QList<InstalledNodeVersion> installed = installedNodeVersions(nvmFolder);
         if (installed.isEmpty())
             continue;
 
@@ -197,7 +181,8 @@ std::optional<QString> ShellService::nodeBinDirectory(const std::optional<QStrin
             const auto version = resolveNodeVersion(candidate, nvmFolder, installed, 0);
             if (!version)
                 continue;
-            const QString bin = nvmFolder + QStringLiteral("/versions/node/v") + versionText(*version) + QStringLiteral("/bin");
+            const QString bin
+                = nvmFolder + QStringLiteral("/versions/node/v") + versionText(*version) + QStringLiteral("/bin");
             if (isExecutableFile(bin + QStringLiteral("/node")))
                 return bin;
         }
@@ -213,7 +198,8 @@ std::optional<QString> ShellService::nvmrcVersion(const QString &startFolder)
     folder = QDir::cleanPath(folder);
 
     for (;;) {
-        const QString file = folder == QStringLiteral("/") ? QStringLiteral("/.nvmrc") : folder + QStringLiteral("/.nvmrc");
+        const QString file
+            = folder == QStringLiteral("/") ? QStringLiteral("/.nvmrc") : folder + QStringLiteral("/.nvmrc");
         if (auto line = firstMeaningfulLine(file))
             return line;
         const QString parent = parentPath(folder);
@@ -223,9 +209,9 @@ std::optional<QString> ShellService::nvmrcVersion(const QString &startFolder)
     }
 }
 
-QList<ShellService::NodeVersion> ShellService::installedNodeVersions(const QString &nvmFolder)
+QList<ShellService::InstalledNodeVersion> ShellService::installedNodeVersions(const QString &nvmFolder)
 {
-    QList<NodeVersion> versions;
+    QList<InstalledNodeVersion> versions;
     const QStringList entries = QDir(nvmFolder + QStringLiteral("/versions/node"))
                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
@@ -239,14 +225,14 @@ QList<ShellService::NodeVersion> ShellService::installedNodeVersions(const QStri
                 numbers.append(number);
         }
         if (numbers.size() == 3)
-            versions.append(NodeVersion {numbers[0], numbers[1], numbers[2]});
+            versions.append(InstalledNodeVersion { numbers[0], numbers[1], numbers[2] });
     }
     std::sort(versions.begin(), versions.end(), std::greater<>());
     return versions;
 }
 
-std::optional<ShellService::NodeVersion> ShellService::resolveNodeVersion(
-    const QString &versionRequest, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth)
+std::optional<ShellService::InstalledNodeVersion> ShellService::resolveNodeVersion(
+    const QString &versionRequest, const QString &nvmFolder, const QList<InstalledNodeVersion> &installed, int depth)
 {
     if (depth > 5)
         return std::nullopt;
@@ -259,7 +245,8 @@ std::optional<ShellService::NodeVersion> ShellService::resolveNodeVersion(
         return installed.first();
     }
 
-    const QStringView numbersPart = request.startsWith(QLatin1Char('v')) ? QStringView(request).mid(1) : QStringView(request);
+    const QStringView numbersPart
+        = request.startsWith(QLatin1Char('v')) ? QStringView(request).mid(1) : QStringView(request);
     const QList<QStringView> pieces = numbersPart.split(QLatin1Char('.'));
     if (std::all_of(pieces.begin(), pieces.end(), isWholeDecimal)) {
         if (pieces.size() > 3)
@@ -271,7 +258,7 @@ std::optional<ShellService::NodeVersion> ShellService::resolveNodeVersion(
             if (!ok)
                 return std::nullopt; // too long to be any installed version
         }
-        for (const NodeVersion &version : installed) {
+        for (const InstalledNodeVersion &version : installed) {
             if (std::equal(wanted.begin(), wanted.end(), version.begin()))
                 return version;
         }
@@ -345,13 +332,13 @@ QCoro::Task<QString> ShellService::loginShellPath()
     std::optional<QFuture<QString>> &task = loginShellPathTask();
     // While shell execution is off no login shell runs. That stand-in answer is not kept, so the
     // user's own PATH is still asked for once the switch is turned on.
-    if (!task && !PermissionsService::isShellExecutionEnabled())
+    if (!task && shellExecutionRefusal())
         co_return ownPathOrDefault();
     if (!task) {
         auto promise = std::make_shared<QPromise<QString>>();
         promise->start();
         task = promise->future();
-        fulfilLoginShellPath(promise);
+        fireAndForget(fulfilLoginShellPath(promise));
     }
     const QFuture<QString> future = *task;
     co_return co_await future;
@@ -361,11 +348,11 @@ QCoro::Task<QString> ShellService::queryLoginShellPath()
 {
     const QString ownPath = ownPathOrDefault();
     // A login shell runs the user's startup files: it is shell execution like any other.
-    if (!PermissionsService::isShellExecutionEnabled())
+    if (shellExecutionRefusal())
         co_return ownPath;
 
-    const QStringList arguments = {QStringLiteral("-lc"), QStringLiteral("echo $PATH")};
-    const ProcessResult result = co_await AsyncProcess::execute(kShell, arguments, QString(), 10);
+    const QStringList arguments = { QStringLiteral("-lc"), QStringLiteral("echo $PATH") };
+    const ProcessResult result = co_await AsyncProcess::execute(shellExecutable(), arguments, QString(), 10);
     const QString last = result.standardOutput.split(QLatin1Char('\n')).last().trimmed();
     co_return last.isEmpty() ? ownPath : last;
 }
@@ -383,42 +370,33 @@ QCoro::Task<QString> ShellService::withSearchPath(const QString &commandLine)
 
 QCoro::Task<std::expected<QString, ShellError>> ShellService::runInBackgroundChecked(const QString &commandLine)
 {
-    if (!PermissionsService::isShellExecutionEnabled())
+    if (shellExecutionRefusal())
         co_return std::unexpected(ShellError::permissionDenied());
 
-    using Outcome = std::expected<ShellRun, QString>;
-    const QFuture<Outcome> future = runOnOwnThread([commandLine]() -> Outcome {
-        auto started = startAndRead(commandLine);
-        if (!started)
-            return std::unexpected(started.error());
-        return ShellRun {ChildProcess::waitAndReap(started->first), std::move(started->second)};
-    });
-    const Outcome outcome = co_await future;
-    if (!outcome)
-        co_return std::unexpected(ShellError::launchFailed(outcome.error()));
+    const QFuture<CommandOutcome> finished = CommandRun::run(shellCommand(commandLine));
+    const CommandOutcome outcome = co_await finished;
+    if (outcome.end == CommandOutcome::End::failedToStart)
+        co_return std::unexpected(ShellError::launchFailed(outcome.launchError));
 
-    QString text = strictUtf8(outcome->output).value_or(QString());
-    if (outcome->exit.status == 0 && !outcome->exit.signalled)
+    QString text = strictUtf8(outcome.standardOutput).value_or(QString());
+    if (outcome.exit.status == 0 && !outcome.exit.signalled)
         co_return text;
-    if (outcome->exit.signalled)
-        text = QStringLiteral("(process killed by signal %1) ").arg(outcome->exit.status) + text;
-    co_return std::unexpected(ShellError::commandFailed(outcome->exit.status, text));
+    if (outcome.exit.signalled)
+        text = QStringLiteral("(process killed by signal %1) ").arg(outcome.exit.status) + text;
+    co_return std::unexpected(ShellError::commandFailed(outcome.exit.status, text));
 }
 
 std::expected<QString, ShellError> ShellService::runCommandSync(const QString &commandLine)
 {
-    if (!PermissionsService::isShellExecutionEnabled())
+    if (shellExecutionRefusal())
         return std::unexpected(ShellError::permissionDenied());
-    auto started = startAndRead(commandLine);
-    if (!started)
-        return std::unexpected(ShellError::launchFailed(started.error()));
-    // The status does not matter here, but the child must still be collected; one that outlives its
-    // output is collected on a thread of its own so the caller does not wait for it.
-    const pid_t pid = started->first;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == 0)
-        runOnOwnThread([pid] { ChildProcess::waitAndReap(pid); });
-    return strictUtf8(started->second).value_or(QString());
+    const auto run = CommandRun::start(shellCommand(commandLine));
+    if (!run)
+        return std::unexpected(ShellError::launchFailed(run.error()));
+    // The output ends when the shell and whatever it started have closed the pipe (or a moment after
+    // the shell's end); the status does not matter here. The run itself goes on to collect the shell.
+    const QFuture<CommandOutcome> output = (*run)->outputEnded();
+    return strictUtf8(output.result().standardOutput).value_or(QString());
 }
 
 bool ShellService::boolPreference(const QString &key, bool defaultValue)

@@ -28,8 +28,8 @@ using EnvironmentMap = QMap<QString, QString>;
 class ShellService
 {
 public:
-    // Major, minor, patch.
-    using NodeVersion = std::array<qint64, 3>;
+    // An installed Node's major, minor and patch numbers, as nvm's folder names give them.
+    using InstalledNodeVersion = std::array<qint64, 3>;
 
     static ShellService &shared();
 
@@ -53,11 +53,11 @@ public:
     // The first meaningful line of the nearest .nvmrc in the folder or one of its ancestors.
     static std::optional<QString> nvmrcVersion(const QString &startFolder);
     // The Node versions installed in an nvm folder, newest first.
-    static QList<NodeVersion> installedNodeVersions(const QString &nvmFolder);
+    static QList<InstalledNodeVersion> installedNodeVersions(const QString &nvmFolder);
     // The installed version a version request ("20", "v18.17", "node", an alias) names; at most five
     // alias hops are followed.
-    static std::optional<NodeVersion> resolveNodeVersion(
-        const QString &versionRequest, const QString &nvmFolder, const QList<NodeVersion> &installed, int depth);
+    static std::optional<InstalledNodeVersion> resolveNodeVersion(const QString &versionRequest,
+        const QString &nvmFolder, const QList<InstalledNodeVersion> &installed, int depth);
     // The first line of a file that is neither blank nor a "#" comment, trimmed of spaces and tabs.
     static std::optional<QString> firstMeaningfulLine(const QString &filePath);
 
@@ -69,17 +69,19 @@ public:
 
     // The user's login-shell PATH, asked for once per process by one shared query; never empty.
     static QCoro::Task<QString> loginShellPath();
-    // The query itself: the last line "/bin/zsh -lc 'echo $PATH'" prints, or this program's PATH.
+    // The query itself: the last line "<shell> -lc 'echo $PATH'" prints, or this program's PATH.
     static QCoro::Task<QString> queryLoginShellPath();
-    // The command line with the search path exported in front of it, for "/bin/zsh -c".
+    // The command line with the search path exported in front of it, for "<shell> -c" (shellExecutable()).
     static QCoro::Task<QString> withSearchPath(const QString &commandLine);
 
     // --- Checked runners -------------------------------------------------------------------------
 
-    // Runs "/bin/zsh -c <line>" off the GUI thread with standard output and error in one pipe and
-    // returns the output; a non-zero status is a commandFailed error. No time limit.
+    // Runs "<shell> -c <line>" (shellExecutable()) off the GUI thread with standard output and error
+    // in one pipe and returns the output; a non-zero status is a commandFailed error. No time limit; once the shell has
+    // ended, its output is awaited for a moment more, not for whatever it left running. The output
+    // kept is bounded as CommandRun bounds it.
     QCoro::Task<std::expected<QString, ShellError>> runInBackgroundChecked(const QString &commandLine);
-    // The same, blocking the calling thread, returning the output whatever the status.
+    // The same, blocking the calling thread until the output ends, returning it whatever the status.
     static std::expected<QString, ShellError> runCommandSync(const QString &commandLine);
 
     // A Boolean setting when one is stored under the key; the default otherwise.

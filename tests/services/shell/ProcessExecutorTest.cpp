@@ -1,13 +1,15 @@
-#include "core/PipePump.h"
 #include "services/shell/ProcessExecutor.h"
+#include "core/PipePump.h"
 #include "core/ProcessTree.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/ActivityService.h"
 
+#include "ProcessProbes.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -102,13 +104,13 @@ TEST_F(ProcessExecutorTest, StreamsOutputThenTheExitCode)
     const Collected ok = run(executor, QStringLiteral("printf '\\e[32mready\\e[0m\\n'"));
     // Escape sequences reach the consumer unchanged.
     EXPECT_EQ(ok.standardOutput, QStringLiteral("\x1b[32mready\x1b[0m\n"));
-    EXPECT_EQ(ok.exitCodes, QList<qint32> {0});
+    EXPECT_EQ(ok.exitCodes, QList<qint32> { 0 });
     EXPECT_EQ(ok.error, std::nullopt);
 
     const Collected failed = run(executor, QStringLiteral("echo broken >&2; exit 3"));
     EXPECT_EQ(failed.standardOutput, QString());
     EXPECT_EQ(failed.standardError, QStringLiteral("broken\n"));
-    EXPECT_EQ(failed.exitCodes, QList<qint32> {3});
+    EXPECT_EQ(failed.exitCodes, QList<qint32> { 3 });
     EXPECT_EQ(failed.error, std::nullopt);
 
     const QList<ActivityEntry> log = creationLog();
@@ -135,10 +137,12 @@ TEST_F(ProcessExecutorTest, ChildGetsTheChildEnvironmentFolderAndCallerVariables
 {
     QTemporaryDir folder;
     ProcessExecutor executor;
-    const EnvironmentMap extra {{QStringLiteral("TESSARY_STEP"), QStringLiteral("one")}, {QStringLiteral("CI"), QStringLiteral("0")}};
+    const EnvironmentMap extra { { QStringLiteral("TESSARY_STEP"), QStringLiteral("one") },
+        { QStringLiteral("CI"), QStringLiteral("0") } };
     const Collected result = run(executor,
-        QStringLiteral("pwd -P; print -r -- \"$CI|$WP_CLI_PHP_ARGS|$DEBIAN_FRONTEND|$COMPOSER_NO_INTERACTION|$TESSARY_STEP\"; "
-                       "cat; print -r -- \"${PATH%%:*}\""),
+        QStringLiteral(
+            "pwd -P; print -r -- \"$CI|$WP_CLI_PHP_ARGS|$DEBIAN_FRONTEND|$COMPOSER_NO_INTERACTION|$TESSARY_STEP\"; "
+            "cat; print -r -- \"${PATH%%:*}\""),
         folder.path(), extra);
     const QStringList lines = result.standardOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << result.standardOutput.toStdString();
@@ -172,7 +176,7 @@ TEST_F(ProcessExecutorTest, AChildThatCannotStartEndsTheStreamWithoutEvents)
     EXPECT_EQ(result.error->message(), QStringLiteral("Execution failed: No such file or directory"));
     EXPECT_FALSE(executor.isRunning());
     // Nothing ran, so no end line follows the "Executing" line.
-    EXPECT_EQ(messages(creationLog()), QStringList {QStringLiteral("Executing: true")});
+    EXPECT_EQ(messages(creationLog()), QStringList { QStringLiteral("Executing: true") });
 }
 
 TEST_F(ProcessExecutorTest, OneRunAtATime)
@@ -186,7 +190,7 @@ TEST_F(ProcessExecutorTest, OneRunAtATime)
 
     const Collected firstResult = test::await(collect(first));
     EXPECT_EQ(firstResult.standardOutput, QStringLiteral("first\n"));
-    EXPECT_EQ(firstResult.exitCodes, QList<qint32> {0});
+    EXPECT_EQ(firstResult.exitCodes, QList<qint32> { 0 });
     // Once it has ended the next run starts.
     EXPECT_EQ(run(executor, QStringLiteral("echo third")).standardOutput, QStringLiteral("third\n"));
 }
@@ -198,7 +202,8 @@ TEST_F(ProcessExecutorTest, CharactersSplitAcrossReadsArriveWholeAndNothingIsDro
     EXPECT_EQ(split.standardOutput, QStringLiteral("€ ok\n"));
     // Invalid bytes are replaced, never dropped, both while running and in the final drain.
     const Collected invalid = run(executor, QStringLiteral("printf 'a\\xffb\\n'; sleep 0.2; printf 'tail\\xe2\\x82'"));
-    EXPECT_TRUE(invalid.standardOutput.startsWith(QStringLiteral("a\uFFFDb\ntail\uFFFD"))) << invalid.standardOutput.toStdString();
+    EXPECT_TRUE(invalid.standardOutput.startsWith(QStringLiteral("a\uFFFDb\ntail\uFFFD")))
+        << invalid.standardOutput.toStdString();
 }
 
 TEST_F(ProcessExecutorTest, CancelStopsTheWholeTreeEvenWhenItIgnoresSignals)
@@ -206,10 +211,9 @@ TEST_F(ProcessExecutorTest, CancelStopsTheWholeTreeEvenWhenItIgnoresSignals)
     QTemporaryDir folder;
     ProcessExecutor executor;
     // Grandchildren that ignore SIGINT and SIGTERM: only the final SIGKILL ends them.
-    const QString script = QStringLiteral(
-        "for i in 1 2 3; do sh -c 'trap \"\" INT TERM; sleep 300' & done; "
-        "sh -c 'trap \"\" INT TERM; sleep 300 & wait' & "
-        "echo started; wait");
+    const QString script = QStringLiteral("for i in 1 2 3; do sh -c 'trap \"\" INT TERM; sleep 300' & done; "
+                                          "sh -c 'trap \"\" INT TERM; sleep 300 & wait' & "
+                                          "echo started; wait");
     ProcessOutputStream stream = executor.execute(script, folder.path());
     ASSERT_TRUE(test::waitUntil([&] { return descendantProcessIDs(executor.currentProcessId()).size() >= 8; }))
         << descendantProcessIDs(executor.currentProcessId()).size();
@@ -235,6 +239,42 @@ TEST_F(ProcessExecutorTest, CancelStopsTheWholeTreeEvenWhenItIgnoresSignals)
     EXPECT_EQ(lines.last(), QStringLiteral("Process cancelled"));
     EXPECT_EQ(creationLog().last().type, ActivityType::warning);
     EXPECT_FALSE(executor.isRunning());
+}
+
+// What a step starts may leave its tree before the cancel: a background job whose subshell ended, a
+// daemon that forked twice and left its session, a loop forking faster than a tree can be listed.
+// The cancel still reaches all of it, and nothing stays a zombie.
+TEST_F(ProcessExecutorTest, CancelReachesWhatLeftTheTreeToo)
+{
+    const struct
+    {
+        const char *name;
+        QString script;
+        int probesBeforeCancel;
+    } shapes[] = {
+        { "plain-child", QStringLiteral("(exec -a %1 sleep 300); true"), 1 },
+        { "background-subshell", QStringLiteral("(exec -a %1 sleep 300 &); sleep 300"), 1 },
+        { "double-forking-daemon",
+            QStringLiteral("perl -MPOSIX -e 'fork and exit; setsid; fork and exit; $0 = q(%1); sleep 300'; sleep 300"),
+            1 },
+        { "fast-fork-loop", QStringLiteral("while :; do (exec -a %1 sleep 300 &); done"), 20 },
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const QString probe = test::probeName(shape.name);
+        ProcessExecutor executor;
+        ProcessOutputStream stream = executor.execute(shape.script.arg(probe));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return test::liveProcessesNamed(probe).size() >= shape.probesBeforeCancel; }, 10000));
+        test::await(executor.cancel());
+        const Collected result = test::await(collect(stream));
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->kind(), ProcessExecutorError::Case::cancelled);
+        const bool gone = test::waitUntil([&] { return test::liveProcessesNamed(probe).isEmpty(); }, 10000);
+        EXPECT_TRUE(gone) << test::liveProcessesNamed(probe).size() << " processes left running";
+        test::killProcessesNamed(probe);
+        EXPECT_TRUE(test::waitUntil([] { return test::zombieChildren() == 0; }, 10000)) << test::zombieChildren();
+    }
 }
 
 TEST_F(ProcessExecutorTest, CancelWithNothingRunningDoesNothing)
@@ -270,24 +310,25 @@ TEST_F(ProcessExecutorTest, DescendantsAreListedLeavesFirst)
 TEST_F(ProcessExecutorTest, ASilentStepIsStoppedWithExitCode124)
 {
     // Limits are generous against a loaded machine: a login shell may take a while to print its first line.
-    ProcessExecutor executor(ProcessExecutor::IdleTiming {1500ms, 100ms});
+    ProcessExecutor executor(ProcessExecutor::IdleTiming { 1500ms, 100ms });
     const Collected silent = run(executor, QStringLiteral("echo begin; sleep 30"));
     EXPECT_EQ(silent.standardOutput, QStringLiteral("begin\n"));
-    EXPECT_EQ(silent.exitCodes, QList<qint32> {124});
+    EXPECT_EQ(silent.exitCodes, QList<qint32> { 124 });
     EXPECT_EQ(silent.error, std::nullopt);
     const QList<ActivityEntry> log = creationLog();
     const QStringList lines = messages(log);
-    const qsizetype stopping = lines.indexOf(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree"));
+    const qsizetype stopping
+        = lines.indexOf(QStringLiteral("Step printed nothing for the idle limit; stopping its process tree"));
     ASSERT_GE(stopping, 0);
     EXPECT_EQ(log[stopping].type, ActivityType::warning);
     EXPECT_EQ(lines.last(), QStringLiteral("Process completed with exit code: 124"));
     EXPECT_EQ(log.last().type, ActivityType::error);
 
     // A step that keeps printing is never stopped, however long it runs in all.
-    ProcessExecutor patient(ProcessExecutor::IdleTiming {2000ms, 100ms});
+    ProcessExecutor patient(ProcessExecutor::IdleTiming { 2000ms, 100ms });
     const Collected chatty = run(patient, QStringLiteral("repeat 30 { echo tick; sleep 0.1 }; exit 5"));
     EXPECT_EQ(chatty.standardOutput.count(QStringLiteral("tick")), 30);
-    EXPECT_EQ(chatty.exitCodes, QList<qint32> {5});
+    EXPECT_EQ(chatty.exitCodes, QList<qint32> { 5 });
 }
 
 TEST_F(ProcessExecutorTest, ACancelledRunStaysCancelledWhenTheNextStartsWhileItHandsOverItsLastOutput)
@@ -305,7 +346,7 @@ TEST_F(ProcessExecutorTest, ACancelledRunStaysCancelledWhenTheNextStartsWhileItH
     EXPECT_EQ(firstResult.error->kind(), ProcessExecutorError::Case::cancelled);
     const Collected secondResult = test::await(collect(second));
     EXPECT_EQ(secondResult.standardOutput, QStringLiteral("second\n"));
-    EXPECT_EQ(secondResult.exitCodes, QList<qint32> {0});
+    EXPECT_EQ(secondResult.exitCodes, QList<qint32> { 0 });
     EXPECT_EQ(secondResult.error, std::nullopt);
     test::await(std::move(cancelling));
 }
@@ -375,4 +416,61 @@ TEST_F(ProcessExecutorTest, AConsumerThatFallsBehindStillLetsTheEventLoopRun)
     ASSERT_GT(taken, 8);
     // The GUI thread's other work (a click on Cancel, a redraw) ran while pieces were still waiting.
     EXPECT_LT(takenWhenLoopRan, taken);
+}
+
+// The producer is never held back, so a consumer that has read nothing while a child wrote without
+// pause must not make the stream keep all of it: it keeps the oldest part and the newest, says how
+// much it left out, and never drops the exit code.
+TEST(ProcessOutputStreamBound, AConsumerFarBehindGetsTheHeadTheNewestOutputAndWhatWasLeftOut)
+{
+    ProcessOutputStream stream(ProcessOutputStream::Bounds { 100000, 10000 });
+    const ProcessOutputStream::Continuation producer = stream.continuation();
+    constexpr int pieces = 1000;
+    qint64 written = 0;
+    for (int i = 0; i < pieces; ++i) {
+        const QString piece = QStringLiteral("%1:").arg(i, 5, 10, QLatin1Char('0')) + QString(1000, QLatin1Char('x'));
+        written += piece.size();
+        producer.yield(ProcessOutput::standardOutput(piece));
+    }
+    producer.yield(ProcessOutput::standardError(QStringLiteral("the end\n")));
+    producer.yield(ProcessOutput::exitCode(7));
+    producer.finish();
+
+    auto read = [&]() -> QCoro::Task<QList<ProcessOutput>> {
+        QList<ProcessOutput> events;
+        while (std::optional<ProcessOutput> event = co_await stream.next())
+            events.append(std::move(*event));
+        co_return events;
+    };
+    const QList<ProcessOutput> events = test::await(read());
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last(), ProcessOutput::exitCode(7));
+    EXPECT_EQ(events.at(events.size() - 2), ProcessOutput::standardError(QStringLiteral("the end\n")));
+
+    const QRegularExpression mark(
+        QStringLiteral("^\\n\\[… (\\d+) characters of output left out while the reader was behind …\\]\\n$"));
+    qsizetype markAt = -1;
+    qint64 kept = 0;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (const QRegularExpressionMatch match = mark.match(events[i].text); match.hasMatch()) {
+            ASSERT_EQ(markAt, -1) << "a second mark";
+            markAt = i;
+            EXPECT_EQ(
+                match.captured(1).toLongLong(), written + 8 - kept - [&] {
+                    qint64 after = 0;
+                    for (qsizetype j = i + 1; j < events.size(); ++j)
+                        after += events[j].text.size();
+                    return after;
+                }());
+        } else {
+            kept += events[i].text.size();
+        }
+    }
+    ASSERT_GT(markAt, 0) << "nothing was left out";
+    // The head is whole and in order; the newest output ends with the last piece written.
+    EXPECT_TRUE(events.first().text.startsWith(QStringLiteral("00000:")));
+    EXPECT_TRUE(events.at(markAt - 1).text.startsWith(QStringLiteral("%1:").arg(markAt - 1, 5, 10, QLatin1Char('0'))));
+    EXPECT_TRUE(
+        events.at(events.size() - 3).text.startsWith(QStringLiteral("%1:").arg(pieces - 1, 5, 10, QLatin1Char('0'))));
+    EXPECT_LT(kept, written / 2);
 }

@@ -1,6 +1,6 @@
 #include "services/shell/ShellService.h"
-#include "platform/UserDefaults.h"
 #include "models/ValetHost.h"
+#include "platform/UserDefaults.h"
 
 #include "TestSupport.h"
 
@@ -30,7 +30,8 @@ protected:
     // An installed Node: <nvm>/versions/node/v<version>/bin/node, executable.
     void installNode(const QString &nvm, const QString &version) const
     {
-        const QString node = test::writeFile(nvm + QStringLiteral("/versions/node/v") + version + QStringLiteral("/bin/node"), "#!/bin/sh\n");
+        const QString node = test::writeFile(
+            nvm + QStringLiteral("/versions/node/v") + version + QStringLiteral("/bin/node"), "#!/bin/sh\n");
         QFile::setPermissions(node, QFile::permissions(node) | QFileDevice::ExeOwner);
     }
     QString herdNvm() const { return path(QStringLiteral("Library/Application Support/Herd/config/nvm")); }
@@ -73,25 +74,26 @@ private:
 TEST_F(ShellServiceTest, SearchFoldersInTheirFixedOrder)
 {
     const QString h = home.path();
-    const QStringList eight = {h + QStringLiteral("/Library/Application Support/Herd/bin"),
+    const QStringList eight = { h + QStringLiteral("/Library/Application Support/Herd/bin"),
         h + QStringLiteral("/Library/Application Support/Ferncastle/bin"), QStringLiteral("/usr/local/bin"),
         QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/bin"), h + QStringLiteral("/.composer/vendor/bin"),
-        h + QStringLiteral("/.config/herd-lite/bin"), QStringLiteral("/Applications/Herd.app/Contents/Resources/bin")};
+        h + QStringLiteral("/.config/herd-lite/bin"), QStringLiteral("/Applications/Herd.app/Contents/Resources/bin") };
     EXPECT_EQ(ShellService::searchPaths(h, std::nullopt), eight);
 
     // A PHP override that is an executable file moves its folder first; its later copy goes.
     const QString php = test::writeFile(path(QStringLiteral("php/bin/php")), "#!/bin/sh\n");
     QFile::setPermissions(php, QFile::permissions(php) | QFileDevice::ExeOwner);
-    EXPECT_EQ(ShellService::searchPaths(h, php), QStringList {path(QStringLiteral("php/bin"))} + eight);
+    EXPECT_EQ(ShellService::searchPaths(h, php), QStringList { path(QStringLiteral("php/bin")) } + eight);
     QStringList withoutUsrBin = eight;
     withoutUsrBin.removeAll(QStringLiteral("/usr/bin"));
-    EXPECT_EQ(ShellService::searchPaths(h, QStringLiteral("/usr/bin/env")), QStringList {QStringLiteral("/usr/bin")} + withoutUsrBin);
+    EXPECT_EQ(ShellService::searchPaths(h, QStringLiteral("/usr/bin/env")),
+        QStringList { QStringLiteral("/usr/bin") } + withoutUsrBin);
     EXPECT_EQ(ShellService::searchPaths(h, path(QStringLiteral("php/bin/missing"))), eight);
 
     // With an installed Node its bin folder comes before everything.
     installNode(herdNvm(), QStringLiteral("20.11.1"));
     EXPECT_EQ(ShellService::searchPaths(h, php),
-        QStringList({binOf(herdNvm(), QStringLiteral("20.11.1")), path(QStringLiteral("php/bin"))}) + eight);
+        QStringList({ binOf(herdNvm(), QStringLiteral("20.11.1")), path(QStringLiteral("php/bin")) }) + eight);
 }
 
 TEST_F(ShellServiceTest, PhpOverrideComesFromTheSettingTrimmed)
@@ -105,17 +107,17 @@ TEST_F(ShellServiceTest, PhpOverrideComesFromTheSettingTrimmed)
 
 TEST_F(ShellServiceTest, InstalledNodeVersionsKeepOnlyThreeNumberFolders)
 {
-    for (const char *name : {"v18.17.0", "v20.11.1", "v21.0.0", "v21.0", "v9.x.1.2", "20.1.1", "v18.2.10", "v1..2.3"})
+    for (const char *name : { "v18.17.0", "v20.11.1", "v21.0.0", "v21.0", "v9.x.1.2", "20.1.1", "v18.2.10", "v1..2.3" })
         QDir().mkpath(herdNvm() + QStringLiteral("/versions/node/") + QLatin1String(name));
-    const QList<ShellService::NodeVersion> expected
-        = {{21, 0, 0}, {20, 11, 1}, {18, 17, 0}, {18, 2, 10}, {9, 1, 2}, {1, 2, 3}};
+    const QList<ShellService::InstalledNodeVersion> expected
+        = { { 21, 0, 0 }, { 20, 11, 1 }, { 18, 17, 0 }, { 18, 2, 10 }, { 9, 1, 2 }, { 1, 2, 3 } };
     EXPECT_EQ(ShellService::installedNodeVersions(herdNvm()), expected);
     EXPECT_TRUE(ShellService::installedNodeVersions(path(QStringLiteral("nowhere"))).isEmpty());
 }
 
 TEST_F(ShellServiceTest, VersionRequestsResolveAgainstInstalledVersions)
 {
-    const QList<ShellService::NodeVersion> installed = {{20, 11, 1}, {18, 19, 0}, {18, 17, 0}};
+    const QList<ShellService::InstalledNodeVersion> installed = { { 20, 11, 1 }, { 18, 19, 0 }, { 18, 17, 0 } };
     const QString nvm = herdNvm();
     test::writeFile(nvm + QStringLiteral("/alias/lts/hydrogen"), "# comment\n\nv18.17\n");
     test::writeFile(nvm + QStringLiteral("/alias/current"), "lts/hydrogen\n");
@@ -129,23 +131,23 @@ TEST_F(ShellServiceTest, VersionRequestsResolveAgainstInstalledVersions)
     struct Case
     {
         const char *versionRequest;
-        std::optional<ShellService::NodeVersion> expected;
+        std::optional<ShellService::InstalledNodeVersion> expected;
     };
     const Case cases[] = {
-        {"node", ShellService::NodeVersion {20, 11, 1}},
-        {" stable\n", ShellService::NodeVersion {20, 11, 1}},
-        {"18", ShellService::NodeVersion {18, 19, 0}},
-        {"v18.17", ShellService::NodeVersion {18, 17, 0}},
-        {"18.17.0", ShellService::NodeVersion {18, 17, 0}},
-        {"16", std::nullopt},
-        {"18.17.0.1", std::nullopt},
-        {"lts/hydrogen", ShellService::NodeVersion {18, 17, 0}},
-        {"current", ShellService::NodeVersion {18, 17, 0}},
-        {"loop", std::nullopt},
-        {"hop1", ShellService::NodeVersion {18, 17, 0}},
-        {"hop0", std::nullopt},
-        {"", std::nullopt},
-        {"missing-alias", std::nullopt},
+        { "node", ShellService::InstalledNodeVersion { 20, 11, 1 } },
+        { " stable\n", ShellService::InstalledNodeVersion { 20, 11, 1 } },
+        { "18", ShellService::InstalledNodeVersion { 18, 19, 0 } },
+        { "v18.17", ShellService::InstalledNodeVersion { 18, 17, 0 } },
+        { "18.17.0", ShellService::InstalledNodeVersion { 18, 17, 0 } },
+        { "16", std::nullopt },
+        { "18.17.0.1", std::nullopt },
+        { "lts/hydrogen", ShellService::InstalledNodeVersion { 18, 17, 0 } },
+        { "current", ShellService::InstalledNodeVersion { 18, 17, 0 } },
+        { "loop", std::nullopt },
+        { "hop1", ShellService::InstalledNodeVersion { 18, 17, 0 } },
+        { "hop0", std::nullopt },
+        { "", std::nullopt },
+        { "missing-alias", std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.versionRequest);
@@ -156,10 +158,13 @@ TEST_F(ShellServiceTest, VersionRequestsResolveAgainstInstalledVersions)
 
 TEST_F(ShellServiceTest, FirstMeaningfulLineSkipsBlanksAndComments)
 {
-    EXPECT_EQ(ShellService::firstMeaningfulLine(test::writeFile(path(QStringLiteral("a")), "\r\n  # note\n\t\n \tv20 \t\nnext\n")),
+    EXPECT_EQ(ShellService::firstMeaningfulLine(
+                  test::writeFile(path(QStringLiteral("a")), "\r\n  # note\n\t\n \tv20 \t\nnext\n")),
         QStringLiteral("v20"));
-    EXPECT_EQ(ShellService::firstMeaningfulLine(test::writeFile(path(QStringLiteral("b")), "# only\n\n")), std::nullopt);
-    EXPECT_EQ(ShellService::firstMeaningfulLine(test::writeFile(path(QStringLiteral("c")), "\xff\xfe 20\n")), std::nullopt);
+    EXPECT_EQ(
+        ShellService::firstMeaningfulLine(test::writeFile(path(QStringLiteral("b")), "# only\n\n")), std::nullopt);
+    EXPECT_EQ(
+        ShellService::firstMeaningfulLine(test::writeFile(path(QStringLiteral("c")), "\xff\xfe 20\n")), std::nullopt);
     EXPECT_EQ(ShellService::firstMeaningfulLine(path(QStringLiteral("missing"))), std::nullopt);
 }
 
@@ -189,13 +194,15 @@ TEST_F(ShellServiceTest, NodeFolderComesFromNvmrcDefaultAliasOrNewest)
     EXPECT_EQ(ShellService::nodeBinDirectory(project, h), binOf(herdNvm(), QStringLiteral("18.17.0")));
 
     // A version whose node is not executable is skipped for the next candidate.
-    QFile::setPermissions(binOf(herdNvm(), QStringLiteral("18.17.0")) + QStringLiteral("/node"), QFileDevice::ReadOwner);
+    QFile::setPermissions(
+        binOf(herdNvm(), QStringLiteral("18.17.0")) + QStringLiteral("/node"), QFileDevice::ReadOwner);
     EXPECT_EQ(ShellService::nodeBinDirectory(project, h), binOf(herdNvm(), QStringLiteral("20.11.1")));
 
     // The user's own nvm is used only when Herd's has nothing installed.
     const QString onlyUser = path(QStringLiteral("other"));
     installNode(onlyUser + QStringLiteral("/.nvm"), QStringLiteral("22.1.0"));
-    EXPECT_EQ(ShellService::nodeBinDirectory(std::nullopt, onlyUser), binOf(onlyUser + QStringLiteral("/.nvm"), QStringLiteral("22.1.0")));
+    EXPECT_EQ(ShellService::nodeBinDirectory(std::nullopt, onlyUser),
+        binOf(onlyUser + QStringLiteral("/.nvm"), QStringLiteral("22.1.0")));
 }
 
 TEST_F(ShellServiceTest, NvmrcSearchStopsAtTheRoot)
@@ -280,28 +287,30 @@ TEST_F(ShellServiceTest, TheLoginShellIsAskedOnceAndWithSearchPathQuotesEveryFol
     const QString evilHome = path(QStringLiteral("we\"ird $(touch pwned) `touch pwned2`"));
     QDir().mkpath(evilHome);
     ScopedVariable homeVariable("HOME", evilHome.toUtf8());
-    test::writeFile(evilHome + QStringLiteral("/.zprofile"), "echo hello\nexport PATH=/login/bin:/usr/bin:/bin\ntouch \"$HOME/asked-$$\"\n");
+    test::writeFile(evilHome + QStringLiteral("/.zprofile"),
+        "echo hello\nexport PATH=/login/bin:/usr/bin:/bin\ntouch \"$HOME/asked-$$\"\n");
 
     // While shell execution is off the answer is this program's PATH, and it is not kept: once the
     // switch is on, the login shell is asked.
     UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), false);
     EXPECT_EQ(test::await(ShellService::loginShellPath()), qEnvironmentVariable("PATH"));
-    EXPECT_TRUE(QDir(evilHome).entryList({QStringLiteral("asked-*")}).isEmpty());
+    EXPECT_TRUE(QDir(evilHome).entryList({ QStringLiteral("asked-*") }).isEmpty());
     UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), true);
 
     const QString first = test::await(ShellService::loginShellPath());
     const QString second = test::await(ShellService::loginShellPath());
     EXPECT_EQ(first, QStringLiteral("/login/bin:/usr/bin:/bin"));
     EXPECT_EQ(second, first);
-    EXPECT_EQ(QDir(evilHome).entryList({QStringLiteral("asked-*")}).size(), 1);
+    EXPECT_EQ(QDir(evilHome).entryList({ QStringLiteral("asked-*") }).size(), 1);
 
     const QString line = test::await(ShellService::withSearchPath(QStringLiteral("printf %s \"$PATH\"")));
     QProcess shell;
     shell.setWorkingDirectory(home.path());
-    shell.start(QStringLiteral("/bin/zsh"), {QStringLiteral("-c"), line});
+    shell.start(QStringLiteral("/bin/zsh"), { QStringLiteral("-c"), line });
     ASSERT_TRUE(shell.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()),
-        ShellService::searchPaths(evilHome, std::nullopt).join(QLatin1Char(':')) + QStringLiteral(":/login/bin:/usr/bin:/bin"));
+        ShellService::searchPaths(evilHome, std::nullopt).join(QLatin1Char(':'))
+            + QStringLiteral(":/login/bin:/usr/bin:/bin"));
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("pwned2"))));
 }
@@ -329,10 +338,12 @@ TEST_F(ShellServiceTest, CheckedRunnerReportsFailuresWithReadableTexts)
     EXPECT_EQ(killed.error().output(), QStringLiteral("(process killed by signal 9) dying\n"));
 
     // The message keeps the first 400 user-perceived characters; the payload keeps everything.
-    const auto long_ = test::await(service.runInBackgroundChecked(QStringLiteral("repeat 1000 printf 'e\\xcc\\x81'; exit 1")));
+    const auto long_
+        = test::await(service.runInBackgroundChecked(QStringLiteral("repeat 1000 printf 'e\\xcc\\x81'; exit 1")));
     ASSERT_FALSE(long_.has_value());
     EXPECT_EQ(long_.error().output().size(), 2000);
-    EXPECT_EQ(long_.error().message(), QStringLiteral("Command failed (exit 1): ") + QString(QStringLiteral("e\u0301")).repeated(400));
+    EXPECT_EQ(long_.error().message(),
+        QStringLiteral("Command failed (exit 1): ") + QString(QStringLiteral("e\u0301")).repeated(400));
 
     // Output that is not UTF-8 reads as empty.
     const auto binary = test::await(service.runInBackgroundChecked(QStringLiteral("printf 'a\\xffb'")));
@@ -356,7 +367,8 @@ TEST_F(ShellServiceTest, NeitherRunnerStartsAnythingWhileShellExecutionIsOff)
     ASSERT_FALSE(background.has_value());
     ASSERT_FALSE(sync.has_value());
     EXPECT_EQ(background.error().kind(), ShellError::Case::permissionDenied);
-    EXPECT_EQ(sync.error().message(), QStringLiteral("Shell command execution is disabled. Enable it in Settings → Permissions."));
+    EXPECT_EQ(sync.error().message(),
+        QStringLiteral("Shell command execution is disabled. Enable it in Settings → Permissions."));
     EXPECT_FALSE(QFile::exists(marker));
 }
 
