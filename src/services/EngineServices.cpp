@@ -17,6 +17,7 @@
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
 #include "services/secrets/KeychainService.h"
+#include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
 
 #include <QDBusConnection>
@@ -56,6 +57,7 @@ EngineServices::SinkInstallation::~SinkInstallation()
 
 EngineServices::EngineServices(const Options &options)
     : m_defaults(UserDefaults::standardFilePath())
+    , m_shell()
     , m_applicationActivity()
     , m_desktopNotifications(QDBusConnection::sessionBus())
     , m_launcherBadge(QDBusConnection::sessionBus())

@@ -19,6 +19,7 @@ class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class ProjectStatusNotificationService;
 class SecretAccess;
+class ShellService;
 class SystemNotifier;
 class UserDefaults;
 
@@ -75,6 +76,7 @@ private:
 
     // Built top to bottom, torn down bottom to top.
     Owned<UserDefaults> m_defaults;
+    Owned<ShellService> m_shell;
     Owned<ApplicationActivity> m_applicationActivity;
     Owned<DesktopNotifications> m_desktopNotifications;
     Owned<LauncherBadge> m_launcherBadge;

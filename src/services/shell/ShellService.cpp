@@ -1,5 +1,7 @@
 #include "services/shell/ShellService.h"
 
+#include "core/SharedInstance.h"
+
 #include "core/AsyncProcess.h"
 #include "core/CommandRun.h"
 #include "core/FireAndForget.h"
@@ -89,8 +91,7 @@ Command shellCommand(const QString &commandLine)
 
 ShellService &ShellService::shared()
 {
-    static ShellService service;
-    return service;
+    return SharedInstance<ShellService>::get();
 }
 
 // --- Search folders and environment ----------------------------------------------------------------
