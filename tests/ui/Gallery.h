@@ -68,6 +68,9 @@ public:
             if (auto *button = m_control->findChild<QAbstractButton *>())
                 m_target = button;
         }
+        // The pointer may rest where an earlier window was; every cell starts without it.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(m_target, &leave);
     }
 
     QWidget *control() const { return m_control; }
