@@ -3,7 +3,9 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace tessary {
 
@@ -47,6 +49,25 @@ public:
 
 private:
     static inline std::atomic<T *> s_instance {nullptr};
+};
+
+// One service a composition root owns, and its registration as the shared instance. The registration
+// is declared after the object, so it is undone before the object goes.
+template<typename T>
+struct OwnedShared
+{
+    template<typename... Args>
+    explicit OwnedShared(Args &&...args)
+        : object(std::make_unique<T>(std::forward<Args>(args)...))
+        , registration(*object)
+    {
+    }
+
+    T &operator*() const { return *object; }
+    T *operator->() const { return object.get(); }
+
+    std::unique_ptr<T> object;
+    typename SharedInstance<T>::Registration registration;
 };
 
 } // namespace tessary

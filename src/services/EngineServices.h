@@ -2,8 +2,6 @@
 
 #include "core/SharedInstance.h"
 
-#include <memory>
-#include <utility>
 
 namespace tessary {
 
@@ -44,26 +42,8 @@ public:
     EngineServices &operator=(const EngineServices &) = delete;
 
 private:
-    // One service and its registration as the shared instance; the registration is declared after
-    // the object, so it is undone before the object goes.
     template<typename T>
-    struct Owned
-    {
-        template<typename... Args>
-        explicit Owned(Args &&...args)
-            : object(std::make_unique<T>(std::forward<Args>(args)...))
-            , registration(*object)
-        {
-        }
-        // For types whose constructor is private to them (they name their own factory).
-        explicit Owned(std::unique_ptr<T> made)
-            : object(std::move(made))
-            , registration(*object)
-        {
-        }
-        std::unique_ptr<T> object;
-        typename SharedInstance<T>::Registration registration;
-    };
+    using Owned = OwnedShared<T>;
 
     // Installs the activity log as the logging front's sink for as long as it lives.
     struct SinkInstallation

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/SharedInstance.h"
+
 #include <memory>
 
 namespace tessary {
 
 class EngineServices;
+class FocusVisibilityService;
 class MainWindow;
+class SystemAppearance;
+class ThemeModifier;
 
 // Everything the running program is made of, built by main() on the GUI thread once the application
 // object exists: first the engine's services (in the order EngineServices gives), then the
@@ -23,6 +28,10 @@ public:
 
 private:
     std::unique_ptr<EngineServices> m_engine;
+    // The desktop's appearance first: the theme and the focus rings read it.
+    OwnedShared<SystemAppearance> m_appearance;
+    OwnedShared<FocusVisibilityService> m_focusVisibility;
+    OwnedShared<ThemeModifier> m_theme;
     std::unique_ptr<MainWindow> m_mainWindow;
 };
 
