@@ -9,17 +9,26 @@ namespace tessary {
 
 class ActivityService;
 class ApplicationActivity;
+class CertificateStatusService;
+class CLIDetectionService;
 class DatabaseBackupService;
 class DesktopNotifications;
+class DevServerProxyLinks;
+class HerdServices;
+class HerdServingMonitor;
 class InstanceLock;
 class KeychainService;
 class LauncherBadge;
+class LocalFlywheelService;
 class LogSink;
+class PHPService;
 class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class ProjectStatusNotificationService;
+class RuntimeProviderRegistry;
 class SecretAccess;
 class SystemNotifier;
+class SystemProxyService;
 
 // The engine half of the composition root: builds every engine service once, on the GUI thread, in
 // an order where each comes after what it uses, installs each as its type's shared instance, and
@@ -44,21 +53,18 @@ public:
 private:
     // One service and its registration as the shared instance; the registration is declared after
     // the object, so it is undone before the object goes.
-    template<typename T>
-    struct Owned
+    template <typename T> struct Owned
     {
-        template<typename... Args>
+        template <typename... Args>
         explicit Owned(Args &&...args)
             : object(std::make_unique<T>(std::forward<Args>(args)...))
             , registration(*object)
-        {
-        }
+        { }
         // For types whose constructor is private to them (they name their own factory).
         explicit Owned(std::unique_ptr<T> made)
             : object(std::move(made))
             , registration(*object)
-        {
-        }
+        { }
         std::unique_ptr<T> object;
         typename SharedInstance<T>::Registration registration;
     };
@@ -86,6 +92,15 @@ private:
     Owned<ProjectStatusNotificationService> m_statusNotifications;
     Owned<ProjectRunStateStore> m_runStates;
     Owned<DatabaseBackupService> m_databaseBackups;
+    Owned<HerdServices> m_herdServices;
+    Owned<RuntimeProviderRegistry> m_runtimeProviders;
+    Owned<DevServerProxyLinks> m_devServerProxyLinks;
+    Owned<CertificateStatusService> m_certificates;
+    Owned<CLIDetectionService> m_cliDetection;
+    Owned<PHPService> m_php;
+    Owned<HerdServingMonitor> m_servingMonitor;
+    Owned<LocalFlywheelService> m_localSites;
+    Owned<SystemProxyService> m_systemProxy;
 };
 
 } // namespace tessary
