@@ -1,9 +1,9 @@
 #include "services/herd/ValetHostFiles.h"
 
+#include "models/NodeVersion.h"
 #include "services/herd/HerdProxies.h"
 #include "services/shell/PermissionsService.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,11 +101,10 @@ QList<ValetSite> ValetHostFiles::valetSites(const ValetHost &host)
             = host.certificatesFolder() + QLatin1Char('/') + it.key() + QLatin1Char('.') + tld + QStringLiteral(".crt");
         sites.append({ it.key(), it.value(), QFileInfo::exists(certificate) });
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(sites.begin(), sites.end(),
-        [&collator](const ValetSite &a, const ValetSite &b) { return collator.compare(a.name, b.name) < 0; });
+    // As a file manager sorts: letter case aside, runs of digits by value.
+    std::stable_sort(sites.begin(), sites.end(), [](const ValetSite &a, const ValetSite &b) {
+        return compareNumericText(a.name.toLower(), b.name.toLower()) < 0;
+    });
     return sites;
 }
 
