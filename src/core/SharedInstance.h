@@ -63,6 +63,13 @@ struct OwnedShared
     {
     }
 
+    // For an instance made elsewhere (a factory, a type whose constructor is its own).
+    explicit OwnedShared(std::unique_ptr<T> made)
+        : object(std::move(made))
+        , registration(*object)
+    {
+    }
+
     T &operator*() const { return *object; }
     T *operator->() const { return object.get(); }
 

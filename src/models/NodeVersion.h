@@ -2,7 +2,9 @@
 
 #include "core/RawValue.h"
 
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
@@ -32,5 +34,12 @@ constexpr auto rawValueTable(NodeVersion::Source)
 }
 
 size_t qHash(const NodeVersion &value, size_t seed = 0);
+
+// Compares two texts with every run of digits read as a number and every other character as itself,
+// without any locale: negative when `a` sorts first, 0 when equal, positive otherwise.
+int compareNumericText(QStringView a, QStringView b);
+
+// Newest first by `version` in numeric text order (20.11.0 before 18.19.0 before 9.11.2). Stable.
+QList<NodeVersion> inNodeVersionOrder(QList<NodeVersion> versions);
 
 } // namespace tessary

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QHashFunctions>
 
+#include <algorithm>
+
 namespace tessary {
 
 QString PHPVersion::displayName() const
@@ -43,6 +45,13 @@ std::expected<PHPVersion, JsonDecodeError> PHPVersion::fromJson(const QJsonObjec
 size_t qHash(const PHPVersion &value, size_t seed)
 {
     return qHashMulti(seed, value.id, value.version, value.isActive, rawValue(value.source));
+}
+
+QList<PHPVersion> inPHPVersionOrder(QList<PHPVersion> versions)
+{
+    std::stable_sort(versions.begin(), versions.end(),
+        [](const PHPVersion &a, const PHPVersion &b) { return QString::compare(a.version, b.version) > 0; });
+    return versions;
 }
 
 } // namespace tessary

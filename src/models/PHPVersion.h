@@ -3,6 +3,7 @@
 #include "core/JsonReader.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -41,5 +42,9 @@ constexpr auto rawValueTable(PHPVersion::Source)
 }
 
 size_t qHash(const PHPVersion &value, size_t seed = 0);
+
+// Newest first by `version` in plain text order, character by character (so 8.3.4 comes before 8.10.0):
+// the order of detected lists and of the project settings' pickers. Stable for equal versions.
+QList<PHPVersion> inPHPVersionOrder(QList<PHPVersion> versions);
 
 } // namespace tessary

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1Char>
 #include <QList>
 #include <QString>
 
@@ -29,10 +30,25 @@ struct ValetHost
     // runtime identifier matches exactly, or nothing (a container project, for one).
     static std::optional<ValetHost> hostForRuntimeID(const std::optional<QString> &runtimeID);
 
-    // The folder holding the host's command-line tools.
+    // The folder holding the host's command-line tools, and the tool itself.
     QString binFolder() const { return supportFolder + QStringLiteral("/bin"); }
-    // The host's Valet configuration folder.
+    QString toolPath() const { return binFolder() + QLatin1Char('/') + command; }
+    // The host's Valet configuration folder and what the host keeps in it.
     QString valetFolder() const { return supportFolder + QStringLiteral("/config/valet"); }
+    QString valetConfigFile() const { return valetFolder() + QStringLiteral("/config.json"); }
+    QString sitesFolder() const { return valetFolder() + QStringLiteral("/Sites"); }
+    QString certificatesFolder() const { return valetFolder() + QStringLiteral("/Certificates"); }
+
+    // Laravel Herd is told apart by every field, never by its identifier alone.
+    bool isHerd() const { return *this == herd(); }
+
+    // A text written about Laravel Herd, about this host: every "Laravel Herd", then every remaining
+    // "Herd", becomes the display name. Laravel Herd keeps the text as it is.
+    QString rebrandText(const QString &text) const;
+    // A command line written for Laravel Herd's tool and bin folder, pointed at this host's: the word
+    // herd as a command (at the start, or after a blank, ";", "&", "|" or "(", and followed by a blank)
+    // becomes this host's command, and ".../Application Support/Herd/bin" its bin folder.
+    QString rewriteCommand(const QString &commandLine) const;
 
     bool operator==(const ValetHost &) const = default;
 };

@@ -8,14 +8,26 @@
 #include "platform/InstanceLock.h"
 #include "platform/LauncherBadge.h"
 #include "platform/SystemLog.h"
+#include "platform/SystemProxySettings.h"
 #include "platform/UserDefaults.h"
 #include "platform/secrets/SecretServiceStore.h"
 #include "services/activity/ActivityService.h"
 #include "services/activity/ProjectStatusNotificationService.h"
 #include "services/activity/SystemNotifier.h"
 #include "services/environments/SecretAccess.h"
+#include "services/herd/CLIDetectionService.h"
+#include "services/herd/CertificateStatusService.h"
+#include "services/herd/DevServerProxyLinks.h"
+#include "services/herd/HerdRuntimeProvider.h"
+#include "services/herd/HerdServices.h"
+#include "services/herd/HerdServingMonitor.h"
+#include "services/herd/LocalFlywheelService.h"
+#include "services/herd/PHPService.h"
+#include "services/herd/SystemProxyService.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
+#include "services/runtime/RuntimeProviderRegistry.h"
+#include "services/runtime/UnavailableContainerProvider.h"
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
@@ -41,6 +53,16 @@ DatabaseBackupService::Options databaseBackupOptions(UserDefaults &defaults, Ins
     options.defaults = &defaults;
     options.instanceLock = &lock;
     return options;
+}
+
+// The two Valet-style hosts, then the container runtime's place. No dev-server engine is installed
+// yet, so the host providers leave run states alone.
+std::unique_ptr<RuntimeProviderRegistry> makeRuntimeProviders(HerdServices &hosts, ProjectRunStateStore &runStates)
+{
+    return std::make_unique<RuntimeProviderRegistry>(
+        std::make_unique<HerdRuntimeProvider>(hosts.herd(), runStates, nullptr),
+        std::make_unique<HerdRuntimeProvider>(hosts.ferncastle(), runStates, nullptr),
+        std::make_unique<UnavailableContainerProvider>(runStates));
 }
 
 } // namespace
@@ -73,6 +95,15 @@ EngineServices::EngineServices(const Options &options)
     , m_statusNotifications(*m_defaults.object)
     , m_runStates(*m_statusNotifications.object)
     , m_databaseBackups(databaseBackupOptions(*m_defaults.object, *m_instanceLock.object))
+    , m_herdServices()
+    , m_runtimeProviders(makeRuntimeProviders(*m_herdServices.object, *m_runStates.object))
+    , m_devServerProxyLinks(*m_runtimeProviders.object, *m_herdServices.object, nullptr)
+    , m_certificates(*m_herdServices.object)
+    , m_cliDetection()
+    , m_php(m_defaults.object.get())
+    , m_servingMonitor(*m_herdServices.object)
+    , m_localSites(m_defaults.object.get())
+    , m_systemProxy(&SystemProxySettings::standard())
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();
     m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIDs(); });

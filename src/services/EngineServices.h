@@ -7,18 +7,27 @@ namespace tessary {
 
 class ActivityService;
 class ApplicationActivity;
+class CertificateStatusService;
+class CLIDetectionService;
 class DatabaseBackupService;
 class DesktopNotifications;
+class DevServerProxyLinks;
+class HerdServices;
+class HerdServingMonitor;
 class InstanceLock;
 class KeychainService;
 class LauncherBadge;
+class LocalFlywheelService;
 class LogSink;
+class PHPService;
 class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class ProjectStatusNotificationService;
+class RuntimeProviderRegistry;
 class SecretAccess;
 class ShellService;
 class SystemNotifier;
+class SystemProxyService;
 class UserDefaults;
 
 // The engine half of the composition root: builds every engine service once, on the GUI thread, in
@@ -70,6 +79,15 @@ private:
     Owned<ProjectStatusNotificationService> m_statusNotifications;
     Owned<ProjectRunStateStore> m_runStates;
     Owned<DatabaseBackupService> m_databaseBackups;
+    Owned<HerdServices> m_herdServices;
+    Owned<RuntimeProviderRegistry> m_runtimeProviders;
+    Owned<DevServerProxyLinks> m_devServerProxyLinks;
+    Owned<CertificateStatusService> m_certificates;
+    Owned<CLIDetectionService> m_cliDetection;
+    Owned<PHPService> m_php;
+    Owned<HerdServingMonitor> m_servingMonitor;
+    Owned<LocalFlywheelService> m_localSites;
+    Owned<SystemProxyService> m_systemProxy;
 };
 
 } // namespace tessary
