@@ -275,13 +275,20 @@ BuildSession::StepOutput BuildSession::stepOutput(qsizetype end, const QString &
         dropped += end - m_limits.maxRawBuffer / 2 - start;
         start = end - m_limits.maxRawBuffer / 2;
     }
-    const QString text = stripANSI(QString::fromUtf8(m_rawBuffer.constData() + start, end - start));
-    QStringList kept;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        if (!line.contains(marker))
-            kept.append(line);
+    QString output = stripANSI(QString::fromUtf8(m_rawBuffer.constData() + start, end - start));
+    // Drop each line holding the marker (the echo of the printf line), as splitting into lines, leaving
+    // those out and joining the rest would, without building a list of every line.
+    qsizetype at = 0;
+    while ((at = output.indexOf(marker, at)) >= 0) {
+        const qsizetype lineStart = output.lastIndexOf(QLatin1Char('\n'), at) + 1;
+        const qsizetype lineEnd = output.indexOf(QLatin1Char('\n'), at);
+        if (lineEnd < 0) {
+            output.truncate(std::max<qsizetype>(lineStart - 1, 0));
+            break;
+        }
+        output.remove(lineStart, lineEnd + 1 - lineStart);
+        at = lineStart;
     }
-    QString output = kept.join(QLatin1Char('\n'));
     if (dropped > 0) {
         output.prepend(
             QCoreApplication::translate("BuildSession", "[%1 earlier bytes of this step's output were not kept]\n")

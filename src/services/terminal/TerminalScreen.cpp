@@ -68,18 +68,11 @@ VTermKey keyFrom(TerminalScreen::Key key)
     return VTERM_KEY_NONE;
 }
 
-// A kept line loses the blank cells at its end; a blank with a colour behind it counts as content.
-size_t contentLength(const std::vector<TerminalCell> &line)
+// A blank that nothing coloured: what every cell past a row's `used` mark is.
+bool isDefaultBlank(const TerminalCell &cell)
 {
-    size_t length = line.size();
-    while (length > 0) {
-        const TerminalCell &cell = line[length - 1];
-        if (!cell.isBlank() || cell.background.kind != TerminalColor::Kind::defaultColor
-            || cell.has(TerminalCell::reverse))
-            break;
-        --length;
-    }
-    return length;
+    return cell.isBlank() && cell.background.kind == TerminalColor::Kind::defaultColor
+        && !cell.has(TerminalCell::reverse);
 }
 
 } // namespace
@@ -179,7 +172,7 @@ struct TerminalScreen::Callbacks
                         s.m_alternateActive = alternate;
                         if (alternate) {
                             // Programs expect a clean alternate screen each time they switch to it.
-                            for (Line &row : s.m_lines)
+                            for (Row &row : s.m_lines)
                                 s.eraseCells(row, 0, s.m_columns, false);
                         }
                         break;
@@ -241,8 +234,8 @@ TerminalScreen::TerminalScreen(int rows, int columns, int scrollbackLimit)
     , m_rows(std::max(rows, 1))
     , m_columns(std::max(columns, 1))
     , m_scrollbackLimit(std::max(scrollbackLimit, 0))
-    , m_lines(size_t(m_rows), Line(size_t(m_columns)))
-    , m_otherLines(size_t(m_rows), Line(size_t(m_columns)))
+    , m_lines(size_t(m_rows), Row(m_columns))
+    , m_otherLines(size_t(m_rows), Row(m_columns))
 {
     VTerm *vt = m_vterm.get();
     vterm_set_utf8(vt, 1);
@@ -281,15 +274,10 @@ void TerminalScreen::clearScrollback()
     changed();
 }
 
-TerminalScreen::Line &TerminalScreen::line(int row)
-{
-    return m_lines[size_t(std::clamp(row, 0, m_rows - 1))];
-}
-
 const TerminalScreen::Line *TerminalScreen::lineAt(int row) const
 {
     if (row >= 0)
-        return row < m_rows ? &m_lines[size_t(row)] : nullptr;
+        return row < m_rows ? &m_lines[size_t(row)].cells : nullptr;
     const int index = int(m_scrollback.size()) + row;
     return index >= 0 ? &m_scrollback[size_t(index)] : nullptr;
 }
@@ -356,26 +344,38 @@ TerminalCell TerminalScreen::blankCell() const
     return blank;
 }
 
-void TerminalScreen::eraseCells(Line &row, int from, int to, bool selective)
+void TerminalScreen::eraseCells(Row &row, int from, int to, bool selective)
 {
     const TerminalCell blank = blankCell();
-    to = std::min(to, int(row.size()));
-    for (int column = std::max(from, 0); column < to; ++column) {
-        TerminalCell &c = row[size_t(column)];
-        if (selective && c.has(TerminalCell::protectedCell))
-            continue;
-        c = blank;
+    from = std::max(from, 0);
+    to = std::min(to, int(row.cells.size()));
+    if (from >= to)
+        return;
+    const bool plain = isDefaultBlank(blank);
+    // Past `used` the row already holds exactly these blanks.
+    const int fillTo = plain ? std::min(to, row.used) : to;
+    for (int column = from; column < fillTo; ++column) {
+        TerminalCell &c = row.cells[size_t(column)];
+        if (!selective || !c.has(TerminalCell::protectedCell))
+            c = blank;
     }
+    if (!plain)
+        row.used = std::max(row.used, to);
+    else if (!selective && to >= row.used)
+        row.used = std::min(row.used, from);
 }
 
-void TerminalScreen::pushToScrollback(Line &row)
+void TerminalScreen::pushToScrollback(const Row &row)
 {
     ++m_linesScrolledOff;
     if (m_scrollbackLimit == 0)
         return;
+    size_t length = size_t(std::min(row.used, int(row.cells.size())));
+    while (length > 0 && isDefaultBlank(row.cells[length - 1]))
+        --length;
     if (int(m_scrollback.size()) >= m_scrollbackLimit)
         m_scrollback.pop_front();
-    m_scrollback.emplace_back(row.begin(), row.begin() + qsizetype(contentLength(row)));
+    m_scrollback.emplace_back(row.cells.begin(), row.cells.begin() + qsizetype(length));
 }
 
 char32_t TerminalScreen::clusterFor(const uint32_t *chars)
@@ -399,19 +399,20 @@ int TerminalScreen::putGlyph(const uint32_t *chars, int width, bool protectedCel
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return 1;
-    Line &target = m_lines[size_t(row)];
+    Row &target = m_lines[size_t(row)];
     TerminalCell cell = m_pen;
     cell.character = chars[0] && chars[1] ? clusterFor(chars) : char32_t(chars[0]);
     cell.width = quint8(std::clamp(width, 1, 2));
     if (protectedCell)
         cell.attributes |= TerminalCell::protectedCell;
-    target[size_t(column)] = cell;
+    target.cells[size_t(column)] = cell;
     if (cell.width == 2 && column + 1 < m_columns) {
         TerminalCell rightHalf = cell;
         rightHalf.character = 0;
         rightHalf.width = 0;
-        target[size_t(column + 1)] = rightHalf;
+        target.cells[size_t(column + 1)] = rightHalf;
     }
+    target.used = std::max(target.used, std::min(column + cell.width, m_columns));
     changed();
     return 1;
 }
@@ -462,17 +463,19 @@ int TerminalScreen::moveRect(
         const int to = destRow + offset;
         if (from < 0 || from >= m_rows || to < 0 || to >= m_rows)
             continue;
-        Line &source = m_lines[size_t(from)];
-        Line &target = m_lines[size_t(to)];
+        Row &source = m_lines[size_t(from)];
+        Row &target = m_lines[size_t(to)];
         const int columns = std::min({ width, m_columns - srcStartColumn, m_columns - destColumn });
         if (columns <= 0)
             continue;
         if (&source == &target) {
-            std::memmove(static_cast<void *>(target.data() + destColumn), source.data() + srcStartColumn,
+            std::memmove(static_cast<void *>(target.cells.data() + destColumn), source.cells.data() + srcStartColumn,
                 sizeof(TerminalCell) * size_t(columns));
         } else {
-            std::copy_n(source.begin() + srcStartColumn, columns, target.begin() + destColumn);
+            std::copy_n(source.cells.begin() + srcStartColumn, columns, target.cells.begin() + destColumn);
         }
+        // What came from beyond the source's `used` mark is blank; counting it as used is merely cautious.
+        target.used = std::max(target.used, destColumn + columns);
     }
     changed();
     return 1;
@@ -490,8 +493,8 @@ int TerminalScreen::resizeGrid(int newRows, int newColumns, int *cursorRowDelta)
 {
     const int oldRows = m_rows;
     const auto rowIsBlank = [&](int row) {
-        const Line &l = m_lines[size_t(row)];
-        return std::all_of(l.begin(), l.end(), [](const TerminalCell &c) { return c.isBlank(); });
+        const Row &r = m_lines[size_t(row)];
+        return std::all_of(r.cells.begin(), r.cells.end(), [](const TerminalCell &c) { return c.isBlank(); });
     };
 
     // Fewer rows: lines above the cursor go into the scrollback as far as the blank rows below the
@@ -511,10 +514,12 @@ int TerminalScreen::resizeGrid(int newRows, int newColumns, int *cursorRowDelta)
         }
     }
 
-    for (std::vector<Line> *grid : { &m_lines, &m_otherLines }) {
-        grid->resize(size_t(newRows), Line(size_t(m_columns)));
-        for (Line &l : *grid)
-            l.resize(size_t(newColumns));
+    for (std::vector<Row> *grid : { &m_lines, &m_otherLines }) {
+        grid->resize(size_t(newRows), Row(m_columns));
+        for (Row &r : *grid) {
+            r.cells.resize(size_t(newColumns));
+            r.used = std::min(r.used, newColumns);
+        }
     }
     m_rows = newRows;
     m_columns = newColumns;
@@ -522,10 +527,13 @@ int TerminalScreen::resizeGrid(int newRows, int newColumns, int *cursorRowDelta)
     // More rows: lines come back from the scrollback at the top, the cursor moving down with them.
     if (!m_alternateActive && newRows > oldRows) {
         for (int added = newRows - oldRows; added > 0 && !m_scrollback.empty(); --added) {
-            Line restored = std::move(m_scrollback.back());
+            Row restored(newColumns);
+            const Line &kept = m_scrollback.back();
+            const size_t length = std::min(kept.size(), size_t(newColumns));
+            std::copy_n(kept.begin(), length, restored.cells.begin());
+            restored.used = int(length);
             m_scrollback.pop_back();
             --m_linesScrolledOff;
-            restored.resize(size_t(newColumns));
             m_lines.pop_back();
             m_lines.insert(m_lines.begin(), std::move(restored));
             ++*cursorRowDelta;

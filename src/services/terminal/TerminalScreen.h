@@ -120,7 +120,17 @@ public:
     void focusOut();
 
 private:
-    using Line = std::vector<TerminalCell>;
+    using Line = std::vector<TerminalCell>; // a scrollback line, without its trailing blanks
+    // A screen row. Columns from `used` on are known to be default blanks, so scrolling a mostly short
+    // line touches only the cells it wrote.
+    struct Row
+    {
+        explicit Row(int columns)
+            : cells(size_t(columns))
+        { }
+        Line cells;
+        int used = 0;
+    };
     struct VTermDeleter
     {
         void operator()(VTerm *vt) const;
@@ -129,11 +139,10 @@ private:
     // The C callbacks libvterm calls, defined beside the implementation.
     struct Callbacks;
 
-    Line &line(int row);
     const Line *lineAt(int row) const;
     TerminalCell blankCell() const;
-    void eraseCells(Line &line, int from, int to, bool selective);
-    void pushToScrollback(Line &line);
+    void eraseCells(Row &row, int from, int to, bool selective);
+    void pushToScrollback(const Row &row);
     void changed() { ++m_changeCount; }
 
     int putGlyph(const uint32_t *chars, int width, bool protectedCell, int row, int column);
@@ -148,8 +157,8 @@ private:
     int m_rows;
     int m_columns;
     int m_scrollbackLimit;
-    std::vector<Line> m_lines; // the active screen, top row first
-    std::vector<Line> m_otherLines; // the inactive one of main and alternate screen
+    std::vector<Row> m_lines; // the active screen, top row first
+    std::vector<Row> m_otherLines; // the inactive one of main and alternate screen
     bool m_alternateActive = false;
     std::deque<Line> m_scrollback; // oldest first, each without its trailing blanks
     quint64 m_linesScrolledOff = 0;
