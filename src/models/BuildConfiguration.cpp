@@ -2,9 +2,14 @@
 
 #include "core/JsonFields.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace tessary {
 
@@ -43,7 +48,143 @@ constexpr auto configurationFields = std::make_tuple(jsonField("projectName", &C
     jsonField("symlinkSettings", &Configuration::symlinkSettings), jsonField("phpVersion", &Configuration::phpVersion),
     jsonField("overwriteApprovedPath", &Configuration::overwriteApprovedPath));
 
+bool isNameCharacter(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    const bool letterMarkOrDigit = (category >= QChar::Mark_NonSpacing && category <= QChar::Mark_Enclosing)
+        || (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other)
+        || category == QChar::Number_DecimalDigit;
+    return letterMarkOrDigit || c == U'-' || c == U'_';
+}
+
+bool isMadeOfNameCharacters(const QString &text)
+{
+    const auto scalars = text.toUcs4();
+    return std::all_of(scalars.cbegin(), scalars.cend(), [](char32_t c) { return isNameCharacter(c); });
+}
+
+// Upper case at the start of each word, lower case elsewhere. A word runs over letters, marks, digits,
+// "_" and an apostrophe inside it; a hyphen or any other mark ends it, so "my-site" gives "My-Site".
+QString capitalizedWords(const QString &text)
+{
+    QString result;
+    bool inWord = false;
+    const auto scalars = text.toUcs4();
+    for (qsizetype i = 0; i < scalars.size(); ++i) {
+        const char32_t c = scalars[i];
+        const bool wordCharacter = QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'_'
+            || (c == U'\'' && inWord && i + 1 < scalars.size() && QChar::isLetter(scalars[i + 1]));
+        const char32_t mapped = !wordCharacter ? c : inWord ? QChar::toLower(c) : QChar::toTitleCase(c);
+        result += QString::fromUcs4(&mapped, 1);
+        inWord = wordCharacter;
+    }
+    return result;
+}
+
 } // namespace
+
+QString slugify(const QString &text)
+{
+    QString lowered = text.toLower();
+    lowered.replace(QLatin1Char(' '), QLatin1Char('-'));
+    lowered.replace(QLatin1Char('_'), QLatin1Char('-'));
+    QString kept;
+    for (const char32_t c : lowered.toUcs4()) {
+        if (c == U'-' || QChar::isLetterOrNumber(c) || QChar::isMark(c))
+            kept += QString::fromUcs4(&c, 1);
+    }
+    while (kept.contains(QStringLiteral("--")))
+        kept.replace(QStringLiteral("--"), QStringLiteral("-"));
+    while (kept.startsWith(QLatin1Char('-')))
+        kept.remove(0, 1);
+    while (kept.endsWith(QLatin1Char('-')))
+        kept.chop(1);
+    return kept.isEmpty() ? QStringLiteral("project") : kept;
+}
+
+QString BuildConfiguration::HerdSettings::domain(const QString &projectName) const
+{
+    if (customDomain && !customDomain->isEmpty())
+        return *customDomain;
+    return slugify(projectName) + QStringLiteral(".test");
+}
+
+QString BuildConfiguration::WordPressSettings::resolvedAdminUsername() const
+{
+    const QString trimmed = adminUsername.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("admin") : trimmed;
+}
+
+QString BuildConfiguration::WordPressSettings::resolvedAdminEmail(const QString &projectName) const
+{
+    const QString trimmed = adminEmail.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("admin@") + projectName + QStringLiteral(".test") : trimmed;
+}
+
+std::optional<QString> BuildConfiguration::WordPressSettings::validationMessage(const QString &projectName) const
+{
+    static const QRegularExpression forbidden(QStringLiteral("[^A-Za-z0-9 _.@-]"));
+    static const QRegularExpression email(QStringLiteral("\\A[^@\\s]+@[^@\\s]+\\.[^@\\s]+\\z"));
+    const QString username = resolvedAdminUsername();
+    if (username.contains(forbidden) || username.size() > 60)
+        return QCoreApplication::translate(
+            "WordPressSettings", "Use only letters, numbers, spaces and _ . - @ in the username.");
+    if (!email.match(resolvedAdminEmail(projectName)).hasMatch())
+        return QCoreApplication::translate("WordPressSettings", "Enter an email address like admin@example.com.");
+    return std::nullopt;
+}
+
+QMap<QString, QString> BuildConfiguration::WordPressSettings::environment(const QString &projectName) const
+{
+    QString title = siteTitle.trimmed();
+    if (title.isEmpty()) {
+        title = capitalizedWords(projectName);
+        title.replace(QLatin1Char('-'), QLatin1Char(' '));
+        title.replace(QLatin1Char('_'), QLatin1Char(' '));
+    }
+    return {
+        { QStringLiteral("TESSARY_WP_TITLE"), title },
+        { QStringLiteral("TESSARY_WP_ADMIN_USER"), resolvedAdminUsername() },
+        { QStringLiteral("TESSARY_WP_ADMIN_PASSWORD"), adminPassword },
+        { QStringLiteral("TESSARY_WP_ADMIN_EMAIL"), resolvedAdminEmail(projectName) },
+    };
+}
+
+QString BuildConfiguration::SymlinkSettings::themeRelativePath() const
+{
+    return themeName.isEmpty() ? QString() : QStringLiteral("wp-content/themes/") + themeName;
+}
+
+QString BuildConfiguration::SymlinkSettings::linkPath() const
+{
+    const QString folderName = repoFolderName.isEmpty() ? themeName : repoFolderName;
+    if (targetDirectory.isEmpty() || folderName.isEmpty())
+        return {};
+    return QDir(targetDirectory).filePath(folderName);
+}
+
+bool BuildConfiguration::SymlinkSettings::isThemeNameValid() const
+{
+    return !themeName.isEmpty() && isMadeOfNameCharacters(themeName);
+}
+
+bool BuildConfiguration::SymlinkSettings::isValid() const
+{
+    if (!enabled)
+        return true;
+    return !themeName.isEmpty() && !targetDirectory.isEmpty() && isThemeNameValid()
+        && isMadeOfNameCharacters(repoFolderName);
+}
+
+QString BuildConfiguration::projectFolderPath() const
+{
+    return QDir::cleanPath(targetDirectory.toLocalFile() + QLatin1Char('/') + projectName);
+}
+
+bool BuildConfiguration::isOverwriteApproved() const
+{
+    return overwriteApprovedPath && *overwriteApprovedPath == projectFolderPath();
+}
 
 QJsonObject BuildConfiguration::GitSettings::toJson() const
 {

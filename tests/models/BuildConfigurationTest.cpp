@@ -186,3 +186,130 @@ TEST(BuildConfigurationTest, GeneratedPasswordsUseOnlyTheAlphabet)
     // 4,000 draws reach every one of the 55 letters unless the drawing is broken.
     EXPECT_EQ(seen.size(), alphabet.size());
 }
+
+TEST(BuildConfigurationTest, SlugsKeepLettersOfAnyScriptAndSingleHyphens)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        { "", "project" },
+        { "---", "project" },
+        { "My_Cool  Site", "my-cool-site" },
+        { QString::fromUtf8("Caf\xc3\xa9 \xc3\x89t\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9-\xc3\xa9t\xc3\xa9") },
+        { "a--b", "a-b" },
+        { "a - b", "a-b" },
+        { "-Shop!-", "shop" },
+        { "it's 2024", "its-2024" },
+        { QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"), QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac") },
+    };
+    for (const auto &[text, slug] : cases)
+        EXPECT_EQ(slugify(text), slug) << qPrintable(text);
+}
+
+TEST(BuildConfigurationTest, DomainIsTheCustomOneAsTypedOrTheSlugDotTest)
+{
+    BuildConfiguration::HerdSettings herd;
+    EXPECT_EQ(herd.domain("My Shop"), "my-shop.test");
+    herd.customDomain = "";
+    EXPECT_EQ(herd.domain("My Shop"), "my-shop.test");
+    herd.customDomain = " Shop.LOCAL ";
+    EXPECT_EQ(herd.domain("My Shop"), " Shop.LOCAL ");
+}
+
+TEST(BuildConfigurationTest, OverwriteApprovalHoldsForTheStandardisedFolderOnly)
+{
+    BuildConfiguration c;
+    c.projectName = "shop";
+    c.targetDirectory = QUrl::fromLocalFile("/home/dev/Sites/");
+    EXPECT_FALSE(c.isOverwriteApproved());
+    c.overwriteApprovedPath = "/home/dev/Sites/shop";
+    EXPECT_TRUE(c.isOverwriteApproved());
+    c.targetDirectory = QUrl::fromLocalFile("/home/dev/Sites/../Sites//");
+    EXPECT_TRUE(c.isOverwriteApproved()) << "dots and doubled separators are resolved";
+    c.projectName = "shop2";
+    EXPECT_FALSE(c.isOverwriteApproved()) << "a new name withdraws the approval";
+    c.projectName = "shop";
+    c.targetDirectory = QUrl::fromLocalFile("/home/dev/Other");
+    EXPECT_FALSE(c.isOverwriteApproved());
+}
+
+TEST(BuildConfigurationTest, WordPressAdministratorDefaultsAndValidation)
+{
+    using WordPress = BuildConfiguration::WordPressSettings;
+    WordPress wp { "  ", "pw", "", "" };
+    EXPECT_EQ(wp.resolvedAdminUsername(), "admin");
+    EXPECT_EQ(wp.resolvedAdminEmail("shop"), "admin@shop.test");
+    EXPECT_EQ(wp.validationMessage("shop"), std::nullopt);
+    EXPECT_TRUE(wp.validationMessage("my shop")) << "admin@my shop.test is no address";
+
+    const QString sixty(60, QLatin1Char('a'));
+    const struct
+    {
+        QString username;
+        bool valid;
+    } usernames[] = {
+        { sixty, true },
+        { sixty + "a", false },
+        { "first.last@home", true },
+        { "jane doe_-1", true },
+        { QString::fromUtf8("ren\xc3\xa9"), false },
+        { "o'brien", false },
+    };
+    for (const auto &c : usernames) {
+        const WordPress candidate { c.username, "pw", "me@example.com", "" };
+        const auto message = candidate.validationMessage("shop");
+        EXPECT_EQ(!message.has_value(), c.valid) << qPrintable(c.username);
+        if (message) {
+            EXPECT_EQ(*message, "Use only letters, numbers, spaces and _ . - @ in the username.");
+        }
+    }
+    for (const char *email : { "a@b", "@b.c", "a@b.", "a b@c.d", "a@b@c.d" }) {
+        const WordPress candidate { "admin", "pw", email, "" };
+        const auto message = candidate.validationMessage("shop");
+        ASSERT_TRUE(message) << email;
+        EXPECT_TRUE(message->startsWith("Enter an email address like ")) << email;
+    }
+    EXPECT_FALSE((WordPress { "admin", "pw", " a@b.co ", "" }.validationMessage("shop")));
+}
+
+TEST(BuildConfigurationTest, WordPressInstallValuesGoThroughFourVariables)
+{
+    using WordPress = BuildConfiguration::WordPressSettings;
+    const WordPress wp { " boss ", " spaced pw ", "", "   " };
+    const QMap<QString, QString> expected {
+        // Words are capitalised before "-" and "_" become blanks, and "_" does not end a word.
+        { "TESSARY_WP_TITLE", "My Site shop" },
+        { "TESSARY_WP_ADMIN_USER", "boss" },
+        { "TESSARY_WP_ADMIN_PASSWORD", " spaced pw " },
+        { "TESSARY_WP_ADMIN_EMAIL", "admin@my-SITE_shop.test" },
+    };
+    EXPECT_EQ(wp.environment("my-SITE_shop"), expected);
+    EXPECT_EQ((WordPress { "a", "p", "", " Real Title " }.environment("x")["TESSARY_WP_TITLE"]), "Real Title");
+}
+
+TEST(BuildConfigurationTest, ThemeLinkPathsAndValidity)
+{
+    using Symlink = BuildConfiguration::SymlinkSettings;
+    Symlink link;
+    EXPECT_EQ(link.themeRelativePath(), "");
+    EXPECT_EQ(link.linkPath(), "");
+    EXPECT_TRUE(link.isValid()) << "disabled settings are valid whatever they hold";
+    link.themeName = "bad name";
+    EXPECT_TRUE(link.isValid());
+
+    link.enabled = true;
+    link.themeName = "shop-theme";
+    link.targetDirectory = "/home/dev/Repos";
+    EXPECT_EQ(link.themeRelativePath(), "wp-content/themes/shop-theme");
+    EXPECT_EQ(link.linkPath(), "/home/dev/Repos/shop-theme");
+    EXPECT_TRUE(link.isValid());
+    link.repoFolderName = "shop_repo";
+    EXPECT_EQ(link.linkPath(), "/home/dev/Repos/shop_repo");
+    link.repoFolderName = "shop repo";
+    EXPECT_FALSE(link.isValid());
+    link.repoFolderName = "";
+    link.themeName = QString::fromUtf8("th\xc3\xa8me-\xe6\x97\xa5");
+    EXPECT_TRUE(link.isThemeNameValid());
+    link.themeName = "../escape";
+    EXPECT_FALSE(link.isThemeNameValid());
+    link.themeName = "";
+    EXPECT_FALSE(link.isValid());
+}
