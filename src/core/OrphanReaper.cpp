@@ -100,6 +100,16 @@ void OrphanReaper::collect(pid_t pid)
     }
 }
 
+void OrphanReaper::release(pid_t pid)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_started.erase(pid);
+    }
+    // It may have ended already, while it was still ours to leave.
+    sweep();
+}
+
 void OrphanReaper::sweep()
 {
     // Most of the time nothing has ended: one call says so without a look at the process table.

@@ -27,6 +27,9 @@ public:
     // Collects an ended child started through ChildProcess, then what ended in its process group
     // (processes it left behind that have ended since).
     void collect(pid_t pid);
+    // Gives up a child started through ChildProcess that nobody waits for (a launched application):
+    // from now on the reaper collects it like an orphan once it ends.
+    void release(pid_t pid);
     // Collects every ended child that is not ours to leave: what a sweep does.
     void sweep();
 

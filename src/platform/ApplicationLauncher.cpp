@@ -1,7 +1,8 @@
 #include "platform/ApplicationLauncher.h"
 
 #include "core/ChildProcess.h"
-#include "core/OwnThread.h"
+#include "core/Command.h"
+#include "core/OrphanReaper.h"
 
 #include <QFile>
 
@@ -34,16 +35,19 @@ std::expected<void, QString> ApplicationLauncher::launch(const ApplicationLocato
 
 std::expected<void, QString> ApplicationLauncher::startDetached(const QString &executable, const QStringList &arguments)
 {
-    ChildProcess::Request request;
-    request.executable = executable;
-    request.arguments = arguments;
-    request.ownProcessGroup = true;
-    auto child = ChildProcess::spawn(request);
+    // The application's output goes to the null device: a closed pipe would end it with SIGPIPE at its
+    // first line. The shell only redirects; the program and its arguments reach it as positional
+    // parameters, never as text to parse.
+    Command command;
+    command.executable = QStringLiteral("/bin/sh");
+    command.arguments = QStringList {QStringLiteral("-c"), QStringLiteral(R"(exec "$0" "$@" >/dev/null 2>&1)"), executable}
+        + arguments;
+    command.keepOutput = false;
+    auto child = ChildProcess::spawn(command);
     if (!child)
         return std::unexpected(child.error());
-    child->closePipes();
-    const pid_t pid = child->pid();
-    runOnOwnThread([pid] { ChildProcess::waitAndReap(pid); });
+    // Nobody waits for an opened application; the reaper collects it when it ends.
+    OrphanReaper::shared().release(child->pid());
     return {};
 }
 

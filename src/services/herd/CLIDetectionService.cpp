@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/SharedInstance.h"
 #include "core/TextScan.h"
-#include "services/herd/internal/LoginShell.h"
+#include "core/Command.h"
 #include "services/shell/PermissionsService.h"
 #include "services/shell/ShellService.h"
 
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<QString>> runInLoginShell(QString commandLine)
     const QStringList arguments { QStringLiteral("-l"), QStringLiteral("-c"), commandLine };
     const QProcessEnvironment environment = commandEnvironment();
     const ProcessResult result
-        = co_await AsyncProcess::execute(loginShellExecutable(), arguments, QString(), commandTimeout, environment);
+        = co_await AsyncProcess::execute(shellExecutable(), arguments, QString(), commandTimeout, environment);
     co_return outputOf(result);
 }
 

@@ -1,13 +1,12 @@
 #include "services/herd/HerdService.h"
 
-#include "core/ChildProcess.h"
+#include "core/Command.h"
+#include "core/CommandRun.h"
 #include "core/Log.h"
-#include "core/OwnThread.h"
 #include "core/ShellQuote.h"
 #include "platform/ApplicationLauncher.h"
 #include "services/herd/HerdServices.h"
 #include "services/herd/ValetHostFiles.h"
-#include "services/herd/internal/LoginShell.h"
 #include "services/shell/PermissionsService.h"
 
 #include <QDir>
@@ -53,26 +52,31 @@ QStringList hostEnvironment(const ValetHost &host)
     return environment.toStringList();
 }
 
+// The host tools start daemons that would inherit an output pipe and keep it open for good, so
+// everything after the shell's own start-up goes to /dev/null; only the status counts.
+Command hostCommand(const ValetHost &host, const QString &commandLine)
+{
+    Command command;
+    command.executable = shellExecutable();
+    command.arguments = {QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("exec >/dev/null 2>&1; ") + commandLine};
+    command.environment = hostEnvironment(host);
+    command.mergeOutput = true;
+    command.keepOutput = false;
+    return command;
+}
+
+bool succeeded(const CommandOutcome &outcome)
+{
+    return outcome.end == CommandOutcome::End::exited && !outcome.exit.signalled && outcome.exit.status == 0;
+}
+
 bool runHostCommand(const ValetHost &host, const QString &commandLine)
 {
     if (!herdIntegrationOn())
         return false;
-    ChildProcess::Request request;
-    request.executable = loginShellExecutable();
-    // The host tools start daemons that would inherit an output pipe and keep it open for good, so
-    // everything after the shell's own start-up goes to /dev/null.
-    request.arguments
-        = { QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("exec >/dev/null 2>&1; ") + commandLine };
-    request.environment = hostEnvironment(host);
-    request.mergeOutput = true;
-    auto child = ChildProcess::spawn(request);
-    if (!child)
-        return false;
-    // Drained, never shown: only the status counts.
-    ChildProcess::readToEnd(child->stdoutFd());
-    child->closePipes();
-    const ChildExit exit = ChildProcess::waitAndReap(child->pid());
-    return !exit.signalled && exit.status == 0;
+    QFuture<CommandOutcome> run = CommandRun::run(hostCommand(host, commandLine));
+    run.waitForFinished();
+    return succeeded(run.result());
 }
 
 } // namespace
@@ -179,9 +183,12 @@ bool HerdService::runCommand(const QString &commandLine) const
 
 QCoro::Task<bool> HerdService::runInBackground(QString commandLine) const
 {
-    const ValetHost host = m_host;
-    QFuture<bool> done = runOnOwnThread([host, commandLine] { return runHostCommand(host, commandLine); });
-    co_return co_await done;
+    if (!herdIntegrationOn())
+        co_return false;
+    const Command command = hostCommand(m_host, commandLine);
+    QFuture<CommandOutcome> run = CommandRun::run(command);
+    const CommandOutcome outcome = co_await run;
+    co_return succeeded(outcome);
 }
 
 QCoro::Task<bool> HerdService::startServices()

@@ -1,5 +1,7 @@
 #include "services/terminal/PseudoTerminal.h"
 
+#include "core/OrphanReaper.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -217,6 +219,8 @@ struct PseudoTerminal::Io
             if (pidFd >= 0) {
                 while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
             }
+            // Collected: from now on the reaper may take whatever else ends with this id.
+            OrphanReaper::shared().release(pid);
             // What the program printed before it ended is still in the terminal: hand it over first.
             if (masterOpen && master >= 0)
                 readAvailable(true);
@@ -308,7 +312,9 @@ std::expected<void, QString> PseudoTerminal::start(const Request &request)
         return std::unexpected(systemError(QStringLiteral("Could not start ") + executable, error));
     }
 
-    const pid_t pid = ::fork();
+    // Started under the reaper's lock, so its sweep never takes the shell for an orphan and steals its
+    // exit status.
+    const pid_t pid = OrphanReaper::shared().startChild([] { return ::fork(); });
     if (pid == 0) {
         // The child: a session of its own with the terminal as its controlling terminal.
         // Tells the parent which stage failed and why.
@@ -354,6 +360,7 @@ std::expected<void, QString> PseudoTerminal::start(const Request &request)
     if (got > 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        OrphanReaper::shared().release(pid);
         ::close(master);
         const QString what = report[0] == folderStage ? QStringLiteral("Could not enter ") + request.workingDirectory
                                                       : QStringLiteral("Could not start ") + executable;
