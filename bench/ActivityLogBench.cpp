@@ -18,9 +18,9 @@ constexpr int kCalls = 100000;
 
 QStringList messages()
 {
-    return {QStringLiteral("Started project Shop on http://shop.test"),
+    return { QStringLiteral("Started project Shop on http://shop.test"),
         QStringLiteral("Cloning https://deploy:ghp_s3cr3tT0ken@github.com/acme/shop.git into /home/me/Sites/shop"),
-        QString(2000, QLatin1Char('x'))};
+        QString(2000, QLatin1Char('x')) };
 }
 
 void ActivityLog(benchmark::State &state)
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The same engine services as the program, with nothing posted to the desktop.
-    tessary::EngineServices services({.forTesting = true});
+    tessary::EngineServices services({ .forTesting = true });
     // The bench's settings live in its own HOME (scripts/run-bench); logging stays on.
     UserDefaults::standard().remove(QStringLiteral("activityEnabled"));
     return tessary::bench::runAndCompare(argc, argv, "ActivityLog", "SyslogAlone", 3.0);

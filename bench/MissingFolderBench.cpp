@@ -5,8 +5,8 @@
 #include "BenchSupport.h"
 
 #include "models/Project.h"
-#include "services/projects/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
+#include "services/projects/ProjectFolderStatusService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +29,8 @@ namespace {
 
 constexpr int kProjects = 10000;
 
-struct Fixture {
+struct Fixture
+{
     QTemporaryDir root;
     std::vector<std::unique_ptr<Project>> projects;
     QList<Project *> list;
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The same engine services as the program, with nothing posted to the desktop.
-    tessary::EngineServices services({.forTesting = true});
+    tessary::EngineServices services({ .forTesting = true });
     Fixture fixture;
     g_fixture = &fixture;
     benchmark::Initialize(&argc, argv);

@@ -85,7 +85,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The same engine services as the program, with nothing posted to the desktop.
-    tessary::EngineServices services({.forTesting = true});
+    tessary::EngineServices services({ .forTesting = true });
     reportRunawayWriter();
     return tessary::bench::runAndCompare(argc, argv, "RunnerTrue", "PosixSpawnTrue", 1.3);
 }

@@ -187,7 +187,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The same engine services as the program, with nothing posted to the desktop.
-    tessary::EngineServices services({.forTesting = true});
+    tessary::EngineServices services({ .forTesting = true });
     Store built;
     store = &built;
     std::printf("store of %d projects x 3 environments written in one save: %.0f ms\n", projectCount, built.populateMs);

@@ -6,11 +6,11 @@
 
 #include "BenchSupport.h"
 
-#include "services/store/DatabaseBackupService.h"
 #include "models/ModelContext.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserDefaults.h"
+#include "services/store/DatabaseBackupService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,7 +78,7 @@ void dropStore()
 {
     QSqlDatabase::database(kConnection).close();
     QSqlDatabase::removeDatabase(kConnection);
-    for (const char *suffix : {"", "-wal", "-shm"})
+    for (const char *suffix : { "", "-wal", "-shm" })
         QFile::remove(storePath() + QLatin1String(suffix));
 }
 
@@ -100,7 +100,7 @@ void BM_SqliteShellBackup(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QProcess shell;
-        shell.start(QStringLiteral("sqlite3"), {storePath(), QStringLiteral(".backup '%1'").arg(target)});
+        shell.start(QStringLiteral("sqlite3"), { storePath(), QStringLiteral(".backup '%1'").arg(target) });
         if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
             state.SkipWithError("sqlite3 .backup failed");
             break;
@@ -165,7 +165,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The same engine services as the program, with nothing posted to the desktop.
-    tessary::EngineServices services({.forTesting = true});
+    tessary::EngineServices services({ .forTesting = true });
     if (QProcess::execute(QStringLiteral("sqlite3"), { QStringLiteral("-version") }) != 0) {
         std::fprintf(stderr, "sqlite3 is needed as the baseline\n");
         return 1;

@@ -12,8 +12,8 @@ namespace {
 // and in ICU, whose syntax these patterns were written in.
 const QRegularExpression &percentPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(([\w\s]+):\s*(\d+)%\s*\((\d+)/(\d+)\))"),
-        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(([\w\s]+):\s*(\d+)%\s*\((\d+)/(\d+)\))"), QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 

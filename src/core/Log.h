@@ -33,8 +33,14 @@ public:
     {
         write(category, message, ActivityType::warning);
     }
-    static void error(const QString &category, const QString &message) { write(category, message, ActivityType::error); }
-    static void debug(const QString &category, const QString &message) { write(category, message, ActivityType::debug); }
+    static void error(const QString &category, const QString &message)
+    {
+        write(category, message, ActivityType::error);
+    }
+    static void debug(const QString &category, const QString &message)
+    {
+        write(category, message, ActivityType::debug);
+    }
 
     // Installs the sink; nullptr removes it. Returns once no other thread is still writing to the
     // sink it replaces, so that sink can be destroyed right after.

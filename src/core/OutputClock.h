@@ -12,8 +12,7 @@ class OutputClock
 public:
     OutputClock()
         : m_last(BootClock::now())
-    {
-    }
+    { }
 
     void touch()
     {

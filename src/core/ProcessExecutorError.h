@@ -10,11 +10,11 @@ class ProcessExecutorError
 public:
     enum class Case { executionFailed, processAlreadyRunning, processNotRunning, cancelled, timeout };
 
-    static ProcessExecutorError executionFailed(const QString &detail) { return {Case::executionFailed, detail}; }
-    static ProcessExecutorError processAlreadyRunning() { return {Case::processAlreadyRunning, {}}; }
-    static ProcessExecutorError processNotRunning() { return {Case::processNotRunning, {}}; }
-    static ProcessExecutorError cancelled() { return {Case::cancelled, {}}; }
-    static ProcessExecutorError timeout() { return {Case::timeout, {}}; }
+    static ProcessExecutorError executionFailed(const QString &detail) { return { Case::executionFailed, detail }; }
+    static ProcessExecutorError processAlreadyRunning() { return { Case::processAlreadyRunning, {} }; }
+    static ProcessExecutorError processNotRunning() { return { Case::processNotRunning, {} }; }
+    static ProcessExecutorError cancelled() { return { Case::cancelled, {} }; }
+    static ProcessExecutorError timeout() { return { Case::timeout, {} }; }
 
     Case kind() const { return m_case; }
     const QString &detail() const { return m_detail; }
@@ -26,8 +26,7 @@ private:
     ProcessExecutorError(Case kind, QString detail)
         : m_case(kind)
         , m_detail(std::move(detail))
-    {
-    }
+    { }
 
     Case m_case;
     QString m_detail;

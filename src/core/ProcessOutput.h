@@ -15,9 +15,9 @@ struct ProcessOutput
     QString text;
     qint32 code = 0;
 
-    static ProcessOutput standardOutput(QString text) { return {Kind::standardOutput, std::move(text), 0}; }
-    static ProcessOutput standardError(QString text) { return {Kind::standardError, std::move(text), 0}; }
-    static ProcessOutput exitCode(qint32 code) { return {Kind::exitCode, {}, code}; }
+    static ProcessOutput standardOutput(QString text) { return { Kind::standardOutput, std::move(text), 0 }; }
+    static ProcessOutput standardError(QString text) { return { Kind::standardError, std::move(text), 0 }; }
+    static ProcessOutput exitCode(qint32 code) { return { Kind::exitCode, {}, code }; }
 
     bool operator==(const ProcessOutput &) const = default;
 };

@@ -156,8 +156,7 @@ void ProcessOutputStream::Continuation::finish(ProcessExecutorError error) const
 
 ProcessOutputStream::ProcessOutputStream()
     : ProcessOutputStream(Bounds {})
-{
-}
+{ }
 
 ProcessOutputStream::ProcessOutputStream(Bounds bounds)
     : m_channel(std::make_shared<Continuation::Channel>(bounds))

@@ -13,7 +13,7 @@ QString ProcessResult::combinedOutput() const
 
 ProcessResult ProcessResult::shellExecutionDisabled()
 {
-    return ProcessResult {1, QStringLiteral("Shell execution is disabled"), QStringLiteral("Permission denied")};
+    return ProcessResult { 1, QStringLiteral("Shell execution is disabled"), QStringLiteral("Permission denied") };
 }
 
 } // namespace tessary

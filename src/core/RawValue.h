@@ -17,11 +17,9 @@ namespace tessary {
 // listing every case with its stored text in case order. These helpers are the one mapping to and
 // from that text: exact, case-sensitive, nothing when no case matches (each reader applies its own
 // fallback).
-template<typename E>
-using RawValuePair = std::pair<E, std::string_view>;
+template <typename E> using RawValuePair = std::pair<E, std::string_view>;
 
-template<typename E>
-QString rawValue(E value)
+template <typename E> QString rawValue(E value)
 {
     for (const auto &[item, text] : rawValueTable(E {}))
         if (item == value)
@@ -29,8 +27,7 @@ QString rawValue(E value)
     return {};
 }
 
-template<typename E>
-std::optional<E> fromRawValue(const QString &text)
+template <typename E> std::optional<E> fromRawValue(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     const std::string_view wanted(utf8.constData(), size_t(utf8.size()));
@@ -40,8 +37,7 @@ std::optional<E> fromRawValue(const QString &text)
     return std::nullopt;
 }
 
-template<typename E>
-QList<E> allCases()
+template <typename E> QList<E> allCases()
 {
     QList<E> cases;
     for (const auto &entry : rawValueTable(E {}))

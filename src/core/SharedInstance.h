@@ -13,8 +13,7 @@ namespace tessary {
 // Nothing here creates anything: the root (the application's, or a test program's) builds each
 // service in a known order on the GUI thread, installs it with a `SharedInstance<T>::Registration`
 // that it keeps beside the service, and tears both down in reverse order.
-template<typename T>
-class SharedInstance
+template <typename T> class SharedInstance
 {
 public:
     // The installed instance. Asking before the root built it, or after it was torn down, is a
@@ -37,8 +36,7 @@ public:
     public:
         explicit Registration(T &instance)
             : m_previous(s_instance.exchange(&instance, std::memory_order_acq_rel))
-        {
-        }
+        { }
         ~Registration() { s_instance.store(m_previous, std::memory_order_release); }
         Registration(const Registration &) = delete;
         Registration &operator=(const Registration &) = delete;
@@ -48,27 +46,24 @@ public:
     };
 
 private:
-    static inline std::atomic<T *> s_instance {nullptr};
+    static inline std::atomic<T *> s_instance { nullptr };
 };
 
 // One service a composition root owns, and its registration as the shared instance. The registration
 // is declared after the object, so it is undone before the object goes.
-template<typename T>
-struct OwnedShared
+template <typename T> struct OwnedShared
 {
-    template<typename... Args>
+    template <typename... Args>
     explicit OwnedShared(Args &&...args)
         : object(std::make_unique<T>(std::forward<Args>(args)...))
         , registration(*object)
-    {
-    }
+    { }
 
     // For an instance made elsewhere (a factory, a type whose constructor is its own).
     explicit OwnedShared(std::unique_ptr<T> made)
         : object(std::move(made))
         , registration(*object)
-    {
-    }
+    { }
 
     T &operator*() const { return *object; }
     T *operator->() const { return object.get(); }

@@ -7,7 +7,8 @@
 namespace tessary {
 
 // One copy of the application store found in the copies folder.
-struct BackupInfo {
+struct BackupInfo
+{
     // New on every listing; not stable between listings.
     QUuid id;
     // The copy's main file.

@@ -15,8 +15,9 @@ enum class PreferredEditor { vscode, cursor, zed, phpstorm, sublime, xcode, term
 constexpr auto rawValueTable(PreferredEditor)
 {
     using P = PreferredEditor;
-    return std::to_array<RawValuePair<P>>({{P::vscode, "Visual Studio Code"}, {P::cursor, "Cursor"}, {P::zed, "Zed"},
-        {P::phpstorm, "PhpStorm"}, {P::sublime, "Sublime Text"}, {P::xcode, "Xcode"}, {P::terminal, "Terminal"}});
+    return std::to_array<RawValuePair<P>>(
+        { { P::vscode, "Visual Studio Code" }, { P::cursor, "Cursor" }, { P::zed, "Zed" }, { P::phpstorm, "PhpStorm" },
+            { P::sublime, "Sublime Text" }, { P::xcode, "Xcode" }, { P::terminal, "Terminal" } });
 }
 
 // The name inside compact labels ("Open in VS Code"); differs from the raw value only for vscode.

@@ -13,8 +13,8 @@ enum class PreferredTerminal { terminal, iterm, warp, kitty, alacritty, ghostty 
 constexpr auto rawValueTable(PreferredTerminal)
 {
     using P = PreferredTerminal;
-    return std::to_array<RawValuePair<P>>({{P::terminal, "Terminal"}, {P::iterm, "iTerm"}, {P::warp, "Warp"},
-        {P::kitty, "Kitty"}, {P::alacritty, "Alacritty"}, {P::ghostty, "Ghostty"}});
+    return std::to_array<RawValuePair<P>>({ { P::terminal, "Terminal" }, { P::iterm, "iTerm" }, { P::warp, "Warp" },
+        { P::kitty, "Kitty" }, { P::alacritty, "Alacritty" }, { P::ghostty, "Ghostty" } });
 }
 
 QString iconName(PreferredTerminal terminal);

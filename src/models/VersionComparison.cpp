@@ -50,7 +50,8 @@ QList<qint64> components(const QString &version)
             ++start;
         while (end > start && QChar::isLetter(char32_t(points.at(end - 1))))
             --end;
-        const QString rest = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + start, end - start);
+        const QString rest
+            = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + start, end - start);
         if (const std::optional<qint64> number = readInteger(rest))
             numbers.append(*number);
     }

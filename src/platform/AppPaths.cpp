@@ -20,8 +20,8 @@ QString AppPaths::dataFolder()
 
 QString AppPaths::configFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Tessary");
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tessary");
     QDir().mkpath(folder);
     return folder;
 }

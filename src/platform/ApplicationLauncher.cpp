@@ -40,7 +40,8 @@ std::expected<void, QString> ApplicationLauncher::startDetached(const QString &e
     // parameters, never as text to parse.
     Command command;
     command.executable = QStringLiteral("/bin/sh");
-    command.arguments = QStringList {QStringLiteral("-c"), QStringLiteral(R"(exec "$0" "$@" >/dev/null 2>&1)"), executable}
+    command.arguments
+        = QStringList { QStringLiteral("-c"), QStringLiteral(R"(exec "$0" "$@" >/dev/null 2>&1)"), executable }
         + arguments;
     command.keepOutput = false;
     auto child = ChildProcess::spawn(command);

@@ -14,7 +14,8 @@ namespace {
 // Up to four names of each kind; unused places stay empty.
 using Names = std::array<std::string_view, 4>;
 
-struct LinuxApplication {
+struct LinuxApplication
+{
     std::string_view bundleIdentifier;
     Names executables;
     Names desktopEntries;
@@ -24,26 +25,27 @@ struct LinuxApplication {
 // missing here (Sequel Ace, DBngin, Xcode, iTerm, the Setapp editions) has none.
 const std::array kApplications = std::to_array<LinuxApplication>({
     // Database clients
-    {"com.tinyapp.TablePlus", {"tableplus"}, {"tableplus.desktop"}},
-    {"org.jkiss.dbeaver.core.product", {"dbeaver", "dbeaver-ce"},
-        {"dbeaver.desktop", "dbeaver-ce.desktop", "io.dbeaver.DBeaverCommunity.desktop"}},
-    {"com.jetbrains.datagrip", {"datagrip", "datagrip.sh"}, {"jetbrains-datagrip.desktop", "datagrip.desktop"}},
-    {"com.oracle.workbench.MySQLWorkbench", {"mysql-workbench"}, {"mysql-workbench.desktop"}},
-    {"org.pgadmin.pgadmin4", {"pgadmin4"}, {"pgadmin4.desktop"}},
-    {"io.beekeeperstudio.desktop", {"beekeeper-studio"}, {"beekeeper-studio.desktop", "io.beekeeperstudio.desktop.desktop"}},
+    { "com.tinyapp.TablePlus", { "tableplus" }, { "tableplus.desktop" } },
+    { "org.jkiss.dbeaver.core.product", { "dbeaver", "dbeaver-ce" },
+        { "dbeaver.desktop", "dbeaver-ce.desktop", "io.dbeaver.DBeaverCommunity.desktop" } },
+    { "com.jetbrains.datagrip", { "datagrip", "datagrip.sh" }, { "jetbrains-datagrip.desktop", "datagrip.desktop" } },
+    { "com.oracle.workbench.MySQLWorkbench", { "mysql-workbench" }, { "mysql-workbench.desktop" } },
+    { "org.pgadmin.pgadmin4", { "pgadmin4" }, { "pgadmin4.desktop" } },
+    { "io.beekeeperstudio.desktop", { "beekeeper-studio" },
+        { "beekeeper-studio.desktop", "io.beekeeperstudio.desktop.desktop" } },
     // Editors
-    {"com.microsoft.VSCode", {"code"}, {"code.desktop", "com.visualstudio.code.desktop"}},
-    {"com.todesktop.230313mzl4w4u92", {"cursor"}, {"cursor.desktop"}},
-    {"dev.zed.Zed", {"zed", "zeditor"}, {"dev.zed.Zed.desktop", "zed.desktop"}},
-    {"com.jetbrains.PhpStorm", {"phpstorm", "phpstorm.sh"}, {"jetbrains-phpstorm.desktop", "phpstorm.desktop"}},
-    {"com.sublimetext.4", {"subl"}, {"sublime_text.desktop", "com.sublimetext.three.desktop"}},
+    { "com.microsoft.VSCode", { "code" }, { "code.desktop", "com.visualstudio.code.desktop" } },
+    { "com.todesktop.230313mzl4w4u92", { "cursor" }, { "cursor.desktop" } },
+    { "dev.zed.Zed", { "zed", "zeditor" }, { "dev.zed.Zed.desktop", "zed.desktop" } },
+    { "com.jetbrains.PhpStorm", { "phpstorm", "phpstorm.sh" }, { "jetbrains-phpstorm.desktop", "phpstorm.desktop" } },
+    { "com.sublimetext.4", { "subl" }, { "sublime_text.desktop", "com.sublimetext.three.desktop" } },
     // Terminals; the system terminal is whatever the desktop provides.
-    {"com.apple.Terminal", {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal"},
-        {"org.gnome.Terminal.desktop", "org.kde.konsole.desktop", "xfce4-terminal.desktop"}},
-    {"dev.warp.Warp-Stable", {"warp-terminal"}, {"dev.warp.Warp.desktop", "warp-terminal.desktop"}},
-    {"net.kovidgoyal.kitty", {"kitty"}, {"kitty.desktop"}},
-    {"org.alacritty", {"alacritty"}, {"Alacritty.desktop", "alacritty.desktop"}},
-    {"com.mitchellh.ghostty", {"ghostty"}, {"com.mitchellh.ghostty.desktop", "ghostty.desktop"}},
+    { "com.apple.Terminal", { "x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal" },
+        { "org.gnome.Terminal.desktop", "org.kde.konsole.desktop", "xfce4-terminal.desktop" } },
+    { "dev.warp.Warp-Stable", { "warp-terminal" }, { "dev.warp.Warp.desktop", "warp-terminal.desktop" } },
+    { "net.kovidgoyal.kitty", { "kitty" }, { "kitty.desktop" } },
+    { "org.alacritty", { "alacritty" }, { "Alacritty.desktop", "alacritty.desktop" } },
+    { "com.mitchellh.ghostty", { "ghostty" }, { "com.mitchellh.ghostty.desktop", "ghostty.desktop" } },
 });
 
 const LinuxApplication *entryFor(const QString &bundleIdentifier)

@@ -14,7 +14,8 @@ namespace tessary {
 class ApplicationLocator
 {
 public:
-    struct Location {
+    struct Location
+    {
         // Absolute path of the executable found on PATH, or empty when only a .desktop entry exists.
         QString executable;
         // Absolute path of the .desktop entry, or empty when only the executable was found.

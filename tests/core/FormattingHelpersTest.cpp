@@ -44,10 +44,10 @@ private:
 TEST(ListParsing, CommaListTrimsDropsEmptiesAndRepeats)
 {
     EXPECT_EQ(parseCommaList(QStringLiteral(" redis ,\tmailpit,,redis , meilisearch ")),
-        list({"redis", "mailpit", "meilisearch"}));
+        list({ "redis", "mailpit", "meilisearch" }));
     EXPECT_EQ(parseCommaList(QString()), QStringList());
     EXPECT_EQ(parseCommaList(QStringLiteral(",,,")), QStringList());
-    EXPECT_EQ(parseCommaList(QStringLiteral("a,\nb")), list({"a", "\nb"}));
+    EXPECT_EQ(parseCommaList(QStringLiteral("a,\nb")), list({ "a", "\nb" }));
 }
 
 TEST(ListParsing, WordPressInstallListKeepsZipPathsWithCommasWhole)
@@ -57,15 +57,16 @@ TEST(ListParsing, WordPressInstallListKeepsZipPathsWithCommasWhole)
         const char *input;
         QStringList expected;
     } cases[] = {
-        {"woocommerce, ~/Downloads/theme, v2 final.zip, akismet",
-            list({"woocommerce", "~/Downloads/theme, v2 final.zip", "akismet"})},
+        { "woocommerce, ~/Downloads/theme, v2 final.zip, akismet",
+            list({ "woocommerce", "~/Downloads/theme, v2 final.zip", "akismet" }) },
         // A location is never joined to the one before it.
-        {"/tmp/folder, /tmp/plugin.zip", list({"/tmp/folder", "/tmp/plugin.zip"})},
+        { "/tmp/folder, /tmp/plugin.zip", list({ "/tmp/folder", "/tmp/plugin.zip" }) },
         // Nothing ends in ".zip": nothing is joined.
-        {"./local-plugin, jetpack, akismet", list({"./local-plugin", "jetpack", "akismet"})},
-        {"https://example.com/get/a,b.ZIP?ver=2#x, yoast", list({"https://example.com/get/a,b.ZIP?ver=2#x", "yoast"})},
-        {"HTTPS://Example.com/Plugin.Zip, , yoast, yoast", list({"HTTPS://Example.com/Plugin.Zip", "yoast"})},
-        {"", QStringList()},
+        { "./local-plugin, jetpack, akismet", list({ "./local-plugin", "jetpack", "akismet" }) },
+        { "https://example.com/get/a,b.ZIP?ver=2#x, yoast",
+            list({ "https://example.com/get/a,b.ZIP?ver=2#x", "yoast" }) },
+        { "HTTPS://Example.com/Plugin.Zip, , yoast, yoast", list({ "HTTPS://Example.com/Plugin.Zip", "yoast" }) },
+        { "", QStringList() },
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseWordPressInstallList(QString::fromUtf8(c.input)), c.expected) << c.input;
@@ -100,7 +101,7 @@ TEST_F(EnglishLocale, TimesOfDayDurationsAndDayLabels)
     EXPECT_TRUE(formatTimeOfDay(9, 30).endsWith(QStringLiteral("AM")));
     EXPECT_EQ(formatTimeOfDayText(QStringLiteral("9:30")), formatTimeOfDay(9, 30));
     EXPECT_EQ(formatTimeOfDay(25, 7), QStringLiteral("25:07"));
-    for (const char *unchanged : {"9.30", "9:3a", "1:2:3", "", "nine:30"})
+    for (const char *unchanged : { "9.30", "9:3a", "1:2:3", "", "nine:30" })
         EXPECT_EQ(formatTimeOfDayText(QString::fromUtf8(unchanged)), QString::fromUtf8(unchanged)) << unchanged;
 
     EXPECT_EQ(formatMinutesSeconds(59.9), QStringLiteral("0:59"));
@@ -120,15 +121,28 @@ TEST(StripAnsi, RemovesEscapeSequencesAndCarriageReturns)
         const char *input;
         const char *expected;
     } cases[] = {
-        {"\x1b[32m" "ok" "\x1b[0m\r\n", "ok\n"},
-        {"10%\r50%\r100%", "10%50%100%"},
-        {"\x1b]0;my title\x07" "after", "after"},
-        {"\x1b]8;;https://x\x1b\\" "link" "\x1b]8;;\x1b\\", "link"},
-        {"left\x1bright", "leftright"},
-        {"\x1b[2K\x1b[1G" "line", "line"},
-        {"\x1b" "Msaved\x1b" "=", "saved="},
-        {"", ""},
-        {"plain text", "plain text"},
+        { "\x1b[32m"
+          "ok"
+          "\x1b[0m\r\n",
+            "ok\n" },
+        { "10%\r50%\r100%", "10%50%100%" },
+        { "\x1b]0;my title\x07"
+          "after",
+            "after" },
+        { "\x1b]8;;https://x\x1b\\"
+          "link"
+          "\x1b]8;;\x1b\\",
+            "link" },
+        { "left\x1bright", "leftright" },
+        { "\x1b[2K\x1b[1G"
+          "line",
+            "line" },
+        { "\x1b"
+          "Msaved\x1b"
+          "=",
+            "saved=" },
+        { "", "" },
+        { "plain text", "plain text" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(stripANSI(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
@@ -169,44 +183,65 @@ TEST(StripAnsi, MatchesThePatternsAppliedOneAfterAnother)
         const char16_t *expected;
     } cases[] = {
         // A colour inside a window title goes first, so the title is then closed by the bell.
-        {u"\x1b]title\x1b[3mmore\x07tail", u"tail"},
+        { u"\x1b]title\x1b[3mmore\x07tail", u"tail" },
         // Removing a colour right after an escape puts the escape before "]".
-        {u"\x1b\x1b[m]t\x07" u"A", u"A"},
+        { u"\x1b\x1b[m]t\x07"
+          u"A",
+            u"A" },
         // The joined "ESC [1m" is not looked at again by the first pattern; the escape alone goes.
-        {u"\x1b[1\x1b[mm", u"[1m"},
+        { u"\x1b[1\x1b[mm", u"[1m" },
         // A complete title after an escape is gone before the escape's second character is looked at.
-        {u"\x1b\x1b]t\x07" u"A" u"b", u"b"},
-        {u"\x1b\x1b]t\x07\x1b]u\x07" u"Zc", u"c"},
+        { u"\x1b\x1b]t\x07"
+          u"A"
+          u"b",
+            u"b" },
+        { u"\x1b\x1b]t\x07\x1b]u\x07"
+          u"Zc",
+            u"c" },
         // The title's closing escape is followed by a colour, then the backslash.
-        {u"\x1b]t\x1b\x1b[m\\" u"after", u"after"},
+        { u"\x1b]t\x1b\x1b[m\\"
+          u"after",
+            u"after" },
         // Two escapes before the backslash: the title is not closed.
-        {u"\x1b]t\x1b\x1b\\" u"x", u"tx"},
+        { u"\x1b]t\x1b\x1b\\"
+          u"x",
+            u"tx" },
         // Unclosed titles keep their text; the escape where the search stopped starts afresh.
-        {u"\x1b]unclosed", u"unclosed"},
-        {u"\x1b]a\x1b]b\x07" u"c", u"ac"},
+        { u"\x1b]unclosed", u"unclosed" },
+        { u"\x1b]a\x1b]b\x07"
+          u"c",
+            u"ac" },
         // A colour before the closing backslash goes first, so the title is closed.
-        {u"\x1b]a\x1b[b\x1b\\" u"c", u"c"},
-        {u"\x1b]x\x1b[1\\" u"y", u"xy"},
+        { u"\x1b]a\x1b[b\x1b\\"
+          u"c",
+            u"c" },
+        { u"\x1b]x\x1b[1\\"
+          u"y",
+            u"xy" },
         // Sequences cut short.
-        {u"\x1b[", u"["},
-        {u"\x1b[31", u"[31"},
-        {u"\x1b[\r", u"["},
-        {u"\x1b", u""},
-        {u"\x1b\r\n", u"\n"},
-        {u"\x1b\x1b[31m" u"Ab", u"b"},
-        {u"\x1b[?25l\x1b[?25h", u""},
-        {u"\x1b[1;2:3 !m", u""},
-        {u"\x1b^x\x1b_y\x1b@z\x1b\\w\x1b[", u"xyzw["},
-        {u"\x1b`q", u"`q"},
-        {u"\x1b[m\x1b]0;t\x1b\\\x1b[0m", u""},
+        { u"\x1b[", u"[" },
+        { u"\x1b[31", u"[31" },
+        { u"\x1b[\r", u"[" },
+        { u"\x1b", u"" },
+        { u"\x1b\r\n", u"\n" },
+        { u"\x1b\x1b[31m"
+          u"Ab",
+            u"b" },
+        { u"\x1b[?25l\x1b[?25h", u"" },
+        { u"\x1b[1;2:3 !m", u"" },
+        { u"\x1b^x\x1b_y\x1b@z\x1b\\w\x1b[", u"xyzw[" },
+        { u"\x1b`q", u"`q" },
+        { u"\x1b[m\x1b]0;t\x1b\\\x1b[0m", u"" },
         // Carriage returns, also inside sequences and titles.
-        {u"a\r\r\nb\r", u"a\nb"},
-        {u"\x1b[3\r1m", u"[31m"},
-        {u"\x1b]ti\rtle\x07", u""},
-        {u"\x07 bell kept", u"\x07 bell kept"},
+        { u"a\r\r\nb\r", u"a\nb" },
+        { u"\x1b[3\r1m", u"[31m" },
+        { u"\x1b]ti\rtle\x07", u"" },
+        { u"\x07 bell kept", u"\x07 bell kept" },
         // Characters outside the basic plane inside a title and after an escape.
-        {u"\x1b]\U0001F600\x07" u"ok", u"ok"},
-        {u"\x1b\U0001F600", u"\U0001F600"},
+        { u"\x1b]\U0001F600\x07"
+          u"ok",
+            u"ok" },
+        { u"\x1b\U0001F600", u"\U0001F600" },
     };
     for (const auto &c : cases) {
         const QString input = QString::fromUtf16(c.input);
@@ -243,7 +278,8 @@ TEST(StripAnsi, StripsTextHoldingALoneSurrogate)
 {
     const QString esc(QChar(0x1B));
     const QString lone(QChar(0xD800));
-    EXPECT_EQ(stripANSI(lone + esc + QStringLiteral("[31mred") + esc + QStringLiteral("[0m")), lone + QStringLiteral("red"));
+    EXPECT_EQ(
+        stripANSI(lone + esc + QStringLiteral("[31mred") + esc + QStringLiteral("[0m")), lone + QStringLiteral("red"));
     EXPECT_EQ(stripANSI(esc + QStringLiteral("]") + lone + QChar(0x07) + QStringLiteral("a")), QStringLiteral("a"));
 }
 

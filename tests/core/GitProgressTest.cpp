@@ -1,7 +1,7 @@
-#include "services/shell/CommandWrappers.h"
 #include "core/GitProgress.h"
 #include "core/ShellQuote.h"
 #include "platform/UserDefaults.h"
+#include "services/shell/CommandWrappers.h"
 
 #include "TestSupport.h"
 
@@ -37,16 +37,18 @@ TEST(GitProgress, ParsesTheLatestRecognisableStateOfAChunk)
     };
     const Case cases[] = {
         // A redraw after a carriage return: the last state wins.
-        {"Compressing objects:  50% (1/2)\rCompressing objects: 100% (2/2)", GitProgress {"Compressing objects", 2, 2, 1.0}},
-        {"Receiving objects:  45% (450/1000), 1.20 MiB | 2.40 MiB/s", GitProgress {"Receiving objects", 450, 1000, 0.45}},
+        { "Compressing objects:  50% (1/2)\rCompressing objects: 100% (2/2)",
+            GitProgress { "Compressing objects", 2, 2, 1.0 } },
+        { "Receiving objects:  45% (450/1000), 1.20 MiB | 2.40 MiB/s",
+            GitProgress { "Receiving objects", 450, 1000, 0.45 } },
         // The "done" form, in any letter case.
-        {"Resolving deltas: 1234, DONE.", GitProgress {"Resolving deltas", 1234, 1234, 1.0}},
+        { "Resolving deltas: 1234, DONE.", GitProgress { "Resolving deltas", 1234, 1234, 1.0 } },
         // The remote's label is not part of the phase.
-        {"remote: Counting objects:  12% (3/25)", GitProgress {"Counting objects", 3, 25, 0.12}},
+        { "remote: Counting objects:  12% (3/25)", GitProgress { "Counting objects", 3, 25, 0.12 } },
         // A later line without progress does not hide an earlier one.
-        {"Receiving objects: 10% (1/10)\nSome message\n\n", GitProgress {"Receiving objects", 1, 10, 0.10}},
-        {"Cloning into 'x'...\nwarning: nothing here", std::nullopt},
-        {"", std::nullopt},
+        { "Receiving objects: 10% (1/10)\nSome message\n\n", GitProgress { "Receiving objects", 1, 10, 0.10 } },
+        { "Cloning into 'x'...\nwarning: nothing here", std::nullopt },
+        { "", std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -69,10 +71,12 @@ TEST(GitProgress, ProgressFlagGoesRightAfterATransferCommand)
             result.append(QString::fromUtf8(item));
         return result;
     };
-    EXPECT_EQ(gitProgressArguments(args({"pull", "origin", "main"})), args({"pull", "--progress", "origin", "main"}));
-    EXPECT_EQ(gitProgressArguments(args({"clone", "url", "dir"})), args({"clone", "--progress", "url", "dir"}));
-    EXPECT_EQ(gitProgressArguments(args({"status"})), args({"status"}));
-    EXPECT_EQ(gitProgressArguments(args({"fetch", "--progress", "origin"})), args({"fetch", "--progress", "origin"}));
+    EXPECT_EQ(
+        gitProgressArguments(args({ "pull", "origin", "main" })), args({ "pull", "--progress", "origin", "main" }));
+    EXPECT_EQ(gitProgressArguments(args({ "clone", "url", "dir" })), args({ "clone", "--progress", "url", "dir" }));
+    EXPECT_EQ(gitProgressArguments(args({ "status" })), args({ "status" }));
+    EXPECT_EQ(
+        gitProgressArguments(args({ "fetch", "--progress", "origin" })), args({ "fetch", "--progress", "origin" }));
     EXPECT_EQ(gitProgressArguments({}), QStringList());
 }
 
@@ -81,13 +85,14 @@ TEST_F(GitWrappersTest, EveryWrapperRefusesWhileShellExecutionIsOff)
     UserDefaults::standard().setBool(QStringLiteral("permissionShellExecution"), false);
     QTemporaryDir folder;
     const QString marker = folder.filePath(QStringLiteral("ran"));
-    const ProcessResult refusal {1, QStringLiteral("Shell execution is disabled"), QStringLiteral("Permission denied")};
+    const ProcessResult refusal { 1, QStringLiteral("Shell execution is disabled"),
+        QStringLiteral("Permission denied") };
 
     EXPECT_EQ(runZsh(QStringLiteral("touch ") + marker, folder.path()), refusal);
-    const QStringList init {QStringLiteral("init")};
+    const QStringList init { QStringLiteral("init") };
     EXPECT_EQ(test::await(git(init, folder.path(), 30)), refusal);
     int calls = 0;
-    const QStringList clone {QStringLiteral("clone"), QStringLiteral("file:///nowhere"), QStringLiteral("x")};
+    const QStringList clone { QStringLiteral("clone"), QStringLiteral("file:///nowhere"), QStringLiteral("x") };
     EXPECT_EQ(test::await(gitWithProgress(clone, folder.path(), 30, [&](const GitProgress &) { ++calls; })), refusal);
     test::processEvents(50);
     EXPECT_EQ(calls, 0);
@@ -98,15 +103,15 @@ TEST_F(GitWrappersTest, EveryWrapperRefusesWhileShellExecutionIsOff)
 TEST_F(GitWrappersTest, GitRunsInTheFolderAndShellInTheGivenFolder)
 {
     QTemporaryDir folder;
-    const QStringList init {QStringLiteral("init"), QStringLiteral("-q")};
+    const QStringList init { QStringLiteral("init"), QStringLiteral("-q") };
     const ProcessResult created = test::await(git(init, folder.path(), 30));
     ASSERT_EQ(created.exitCode, 0) << created.combinedOutput().toStdString();
-    const QStringList revParse {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
+    const QStringList revParse { QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel") };
     EXPECT_EQ(test::await(git(revParse, folder.path(), 30)).standardOutput, QDir(folder.path()).canonicalPath());
 
     EXPECT_EQ(runZsh(QStringLiteral("pwd -P"), folder.path()).standardOutput, QDir(folder.path()).canonicalPath());
     const ProcessResult failed = runZsh(QStringLiteral("echo out; echo err >&2; exit 4"), folder.path());
-    EXPECT_EQ(failed, (ProcessResult {4, QStringLiteral("out"), QStringLiteral("err")}));
+    EXPECT_EQ(failed, (ProcessResult { 4, QStringLiteral("out"), QStringLiteral("err") }));
 
     // A folder that does not exist fails to launch.
     const ProcessResult missing = test::await(git(revParse, folder.filePath(QStringLiteral("gone")), 30));
@@ -120,14 +125,14 @@ TEST_F(GitWrappersTest, CloneReportsRealProgressAndReturnsTheCollapsedErrorOutpu
     QTemporaryDir root;
     const QString source = root.filePath(QStringLiteral("source"));
     QDir().mkpath(source);
-    const ProcessResult made = runZsh(
-        QStringLiteral("git init -q && for i in {1..1000}; do print $i$RANDOM$RANDOM > f$i; done && "
-                       "git add . && git -c user.name=t -c user.email=t@t commit -qm files"),
-        source);
+    const ProcessResult made
+        = runZsh(QStringLiteral("git init -q && for i in {1..1000}; do print $i$RANDOM$RANDOM > f$i; done && "
+                                "git add . && git -c user.name=t -c user.email=t@t commit -qm files"),
+            source);
     ASSERT_EQ(made.exitCode, 0) << made.combinedOutput().toStdString();
 
     QList<GitProgress> reports;
-    const QStringList clone {QStringLiteral("clone"), QStringLiteral("file://") + source, QStringLiteral("copy")};
+    const QStringList clone { QStringLiteral("clone"), QStringLiteral("file://") + source, QStringLiteral("copy") };
     const ProcessResult result = test::await(
         gitWithProgress(clone, root.path(), 120, [&](const GitProgress &progress) { reports.append(progress); }));
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
@@ -156,14 +161,14 @@ TEST_F(GitWrappersTest, ATimedOutTransferReportsNoProgressAfterItsResult)
     QTemporaryDir folder;
     const QString printed = folder.filePath(QStringLiteral("printed"));
     // git's child ignores the termination request and reports progress after the time-out.
-    const QStringList arguments {QStringLiteral("-c"),
+    const QStringList arguments { QStringLiteral("-c"),
         QStringLiteral("alias.slow=!trap '' TERM; sleep 2; echo 'Receiving objects:  50% (1/2)' >&2; touch ")
             + shellQuote(printed),
-        QStringLiteral("slow")};
+        QStringLiteral("slow") };
     int calls = 0;
     const ProcessResult result
         = test::await(gitWithProgress(arguments, folder.path(), 1, [&](const GitProgress &) { ++calls; }));
-    EXPECT_EQ(result, (ProcessResult {-1, QString(), QStringLiteral("Process timed out after 1 seconds")}));
+    EXPECT_EQ(result, (ProcessResult { -1, QString(), QStringLiteral("Process timed out after 1 seconds") }));
 
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(printed); }, 10000));
     test::processEvents(200);
@@ -175,9 +180,9 @@ TEST_F(GitWrappersTest, TheTimeOutAlsoStopsWhatGitStarted)
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("pid"));
     // git runs the alias through a shell, which starts a long sleep of its own.
-    const QStringList arguments {QStringLiteral("-c"),
+    const QStringList arguments { QStringLiteral("-c"),
         QStringLiteral("alias.hang=!sleep 300 & echo $! > ") + shellQuote(pidFile) + QStringLiteral("; wait"),
-        QStringLiteral("hang")};
+        QStringLiteral("hang") };
     const ProcessResult result = test::await(gitWithProgress(arguments, folder.path(), 1, {}));
     EXPECT_EQ(result.standardError, QStringLiteral("Process timed out after 1 seconds"));
 

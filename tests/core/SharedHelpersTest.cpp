@@ -13,22 +13,23 @@ namespace {
 enum class Fruit { apple, greenPear };
 constexpr auto rawValueTable(Fruit)
 {
-    return std::to_array<RawValuePair<Fruit>>({{Fruit::apple, "Apple"}, {Fruit::greenPear, "Green Pear"}});
+    return std::to_array<RawValuePair<Fruit>>({ { Fruit::apple, "Apple" }, { Fruit::greenPear, "Green Pear" } });
 }
 
 } // namespace
 
 TEST(ShellQuote, EveryValueReachesTheShellAsOneUnchangedWord)
 {
-    const QStringList values = {QStringLiteral("plain"), QStringLiteral("it's"), QStringLiteral("$(touch /tmp/x)"),
-        QStringLiteral("`id`"), QStringLiteral("a \"b\" c"), QStringLiteral(""), QStringLiteral("\\n'';")};
+    const QStringList values = { QStringLiteral("plain"), QStringLiteral("it's"), QStringLiteral("$(touch /tmp/x)"),
+        QStringLiteral("`id`"), QStringLiteral("a \"b\" c"), QStringLiteral(""), QStringLiteral("\\n'';") };
     for (const QString &value : values) {
         QProcess shell;
-        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + shellQuote(value)});
+        shell.start(
+            QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("printf %s ") + shellQuote(value) });
         ASSERT_TRUE(shell.waitForFinished(5000));
         EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), value);
     }
-    EXPECT_EQ(shellJoin({QStringLiteral("a b"), QStringLiteral("c")}), QStringLiteral("'a b' 'c'"));
+    EXPECT_EQ(shellJoin({ QStringLiteral("a b"), QStringLiteral("c") }), QStringLiteral("'a b' 'c'"));
 }
 
 TEST(UuidText, UpperCaseWithoutBracesAndParsesBack)
@@ -46,5 +47,5 @@ TEST(RawValue, ExactCaseSensitiveMatch)
     EXPECT_EQ(fromRawValue<Fruit>(QStringLiteral("Apple")), Fruit::apple);
     EXPECT_EQ(fromRawValue<Fruit>(QStringLiteral("apple")), std::nullopt);
     EXPECT_EQ(fromRawValue<Fruit>(QStringLiteral("Green Pear ")), std::nullopt);
-    EXPECT_EQ(allCases<Fruit>(), (QList<Fruit> {Fruit::apple, Fruit::greenPear}));
+    EXPECT_EQ(allCases<Fruit>(), (QList<Fruit> { Fruit::apple, Fruit::greenPear }));
 }

@@ -22,7 +22,9 @@ TEST(Utf8ChunkDecoder, EverySplitPointGivesTheSameText)
 TEST(Utf8ChunkDecoder, InvalidAndUnfinishedBytesBecomeReplacementCharacters)
 {
     Utf8ChunkDecoder decoder;
-    EXPECT_EQ(decoder.decode("a\xff" "b"), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(decoder.decode("a\xff"
+                             "b"),
+        QStringLiteral("a\uFFFDb"));
     EXPECT_EQ(decoder.decode("c\xe2\x82"), QStringLiteral("c"));
     // The held-back start of a character that never completes is not lost: it turns into
     // replacement text before what follows.

@@ -65,8 +65,8 @@ TEST(StackStepTest, KeyedFormRoundTripsWithEveryKey)
 // Integers beyond the 53 bits a double holds come back exactly, up to the ends of the 64-bit range.
 TEST(StackStepTest, LargeSortOrdersRoundTripExactly)
 {
-    for (const qint64 order : { (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(),
-             std::numeric_limits<qint64>::min() }) {
+    for (const qint64 order :
+        { (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min() }) {
         StackStep step = sampleStep();
         step.sortOrder = order;
         const QByteArray bytes = QJsonDocument(step.toJson()).toJson(QJsonDocument::Compact);

@@ -9,11 +9,21 @@ void printQuoted(const QByteArray &utf8, std::ostream *os)
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': *os << "\\\""; break;
-        case '\\': *os << "\\\\"; break;
-        case '\n': *os << "\\n"; break;
-        case '\r': *os << "\\r"; break;
-        case '\t': *os << "\\t"; break;
+        case '"':
+            *os << "\\\"";
+            break;
+        case '\\':
+            *os << "\\\\";
+            break;
+        case '\n':
+            *os << "\\n";
+            break;
+        case '\r':
+            *os << "\\r";
+            break;
+        case '\t':
+            *os << "\\t";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F)
                 *os << "\\x" << hex[byte >> 4] << hex[byte & 0xF];

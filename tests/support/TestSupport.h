@@ -11,8 +11,7 @@
 namespace tessary::test {
 
 // Runs a coroutine to completion on the test's own event loop and returns its value.
-template<typename T>
-T await(QCoro::Task<T> &&task)
+template <typename T> T await(QCoro::Task<T> &&task)
 {
     return QCoro::waitFor(std::move(task));
 }

@@ -14,7 +14,7 @@ namespace {
 
 std::unique_ptr<EngineServices> buildEngine()
 {
-    return std::make_unique<EngineServices>(EngineServices::Options {.forTesting = isRunningTestsOrPreviews()});
+    return std::make_unique<EngineServices>(EngineServices::Options { .forTesting = isRunningTestsOrPreviews() });
 }
 
 } // namespace

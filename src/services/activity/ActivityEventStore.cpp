@@ -1,11 +1,11 @@
 #include "services/activity/ActivityEventStore.h"
 
+#include "core/JsonSalvage.h"
 #include "core/Redaction.h"
 #include "core/UuidText.h"
 #include "platform/AppPaths.h"
 #include "services/activity/ActivityFileWriter.h"
 #include "services/activity/ActivityPersistenceQueue.h"
-#include "core/JsonSalvage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -6,8 +6,8 @@ namespace tessary {
 
 QStringList AstroDevServer::configFileNames()
 {
-    return {QStringLiteral("astro.config.mjs"), QStringLiteral("astro.config.ts"), QStringLiteral("astro.config.js"),
-        QStringLiteral("astro.config.cjs"), QStringLiteral("astro.config.mts")};
+    return { QStringLiteral("astro.config.mjs"), QStringLiteral("astro.config.ts"), QStringLiteral("astro.config.js"),
+        QStringLiteral("astro.config.cjs"), QStringLiteral("astro.config.mts") };
 }
 
 bool AstroDevServer::isAstroProject(const QString &folder)

@@ -1,8 +1,8 @@
 #include "services/environments/EnvFile.h"
 
 #include "models/ProjectEnvironment.h"
-#include "services/environments/SecretAccess.h"
 #include "services/environments/EnvFileStorage.h"
+#include "services/environments/SecretAccess.h"
 #include "services/shell/PermissionsService.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "services/herd/CLIDetectionService.h"
 
 #include "core/AsyncProcess.h"
+#include "core/Command.h"
 #include "core/Log.h"
 #include "core/SharedInstance.h"
 #include "core/TextScan.h"
-#include "core/Command.h"
 #include "services/shell/PermissionsService.h"
 #include "services/shell/ShellService.h"
 

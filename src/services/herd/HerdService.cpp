@@ -58,7 +58,8 @@ Command hostCommand(const ValetHost &host, const QString &commandLine)
 {
     Command command;
     command.executable = shellExecutable();
-    command.arguments = {QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("exec >/dev/null 2>&1; ") + commandLine};
+    command.arguments
+        = { QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("exec >/dev/null 2>&1; ") + commandLine };
     command.environment = hostEnvironment(host);
     command.mergeOutput = true;
     command.keepOutput = false;

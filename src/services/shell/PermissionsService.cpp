@@ -1,7 +1,7 @@
 #include "services/shell/PermissionsService.h"
 
-#include "platform/UserDefaults.h"
 #include "core/Log.h"
+#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -70,8 +70,8 @@ QString PermissionsService::summary(Permission permission)
 {
     switch (permission) {
     case Permission::folderAccess:
-        return QCoreApplication::translate("PermissionsService",
-            "Read and write project files, follow symlinks, and scan directories you've added.");
+        return QCoreApplication::translate(
+            "PermissionsService", "Read and write project files, follow symlinks, and scan directories you've added.");
     case Permission::gitScanning:
         return QCoreApplication::translate(
             "PermissionsService", "Detect git repositories, read branch info, commit history, and file status.");
@@ -121,15 +121,14 @@ void PermissionsService::setEnabled(Permission permission, bool enabled)
     if (!app)
         return;
     QMetaObject::invokeMethod(
-        app, [line] { Log::write(QStringLiteral("Permissions"), line, ActivityType::info); },
-        Qt::QueuedConnection);
+        app, [line] { Log::write(QStringLiteral("Permissions"), line, ActivityType::info); }, Qt::QueuedConnection);
 }
 
 QList<std::pair<Permission, bool>> PermissionsService::allStates()
 {
     QList<std::pair<Permission, bool>> states;
     for (const Permission permission : allCases<Permission>())
-        states.append({permission, isOn(permission)});
+        states.append({ permission, isOn(permission) });
     return states;
 }
 

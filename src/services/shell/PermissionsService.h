@@ -44,11 +44,11 @@ constexpr auto rawValueTable(PermissionsService::Permission)
 {
     using P = PermissionsService::Permission;
     return std::to_array<RawValuePair<P>>({
-        {P::folderAccess, "Project Folder Access"},
-        {P::gitScanning, "Git Repository Scanning"},
-        {P::shellExecution, "Shell Command Execution"},
-        {P::networkAccess, "Network & API Access"},
-        {P::herdIntegration, "Herd Integration"},
+        { P::folderAccess, "Project Folder Access" },
+        { P::gitScanning, "Git Repository Scanning" },
+        { P::shellExecution, "Shell Command Execution" },
+        { P::networkAccess, "Network & API Access" },
+        { P::herdIntegration, "Herd Integration" },
     });
 }
 

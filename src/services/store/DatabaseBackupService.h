@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -19,7 +19,8 @@ class InstanceLock;
 class UserDefaults;
 
 // Why a copy, a restore or a deletion did not happen; message() is the sentence the settings show.
-struct DatabaseBackupError {
+struct DatabaseBackupError
+{
     enum class Kind { createFailed, restoreFailed, deleteFailed };
     Kind kind;
     // The cause, as logged ("No database to backup", SQLite's or the file system's description).
@@ -37,7 +38,8 @@ struct DatabaseBackupError {
 class DatabaseBackupService
 {
 public:
-    struct Options {
+    struct Options
+    {
         // UserDefaults::standard() when not given.
         UserDefaults *defaults = nullptr;
         // InstanceLock::shared() when not given.
@@ -53,11 +55,11 @@ public:
     static DatabaseBackupService &shared();
 
     static constexpr int maxBackupsToKeep = 10;
-    static QString storeFileName();              // "default.store"
-    static QString lastKnownProjectCountKey();   // "lastKnownProjectCount"
-    static QString lastBackupDateKey();          // "lastBackupDate"
-    static QString backupsFolderName();          // "DatabaseBackups"
-    static QString backupFileNameFormat();       // "yyyy-MM-dd_HH-mm-ss"
+    static QString storeFileName(); // "default.store"
+    static QString lastKnownProjectCountKey(); // "lastKnownProjectCount"
+    static QString lastBackupDateKey(); // "lastBackupDate"
+    static QString backupsFolderName(); // "DatabaseBackups"
+    static QString backupFileNameFormat(); // "yyyy-MM-dd_HH-mm-ss"
 
     // The live store file: the data folder's "default.store" until resolveStoreURL() decides.
     QString storeURL() const;

@@ -1,7 +1,7 @@
-#include "services/secrets/KeychainService.h"
 #include "platform/UserDefaults.h"
 #include "platform/secrets/SecretServiceStore.h"
 #include "services/environments/SecretAccess.h"
+#include "services/secrets/KeychainService.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -9,7 +9,7 @@ class QuietSystemLog : public SystemLog
 {
 public:
     bool accepts(Level) const override { return false; }
-    void write(Level, const QString &, const QString &) override {}
+    void write(Level, const QString &, const QString &) override { }
 };
 
 } // namespace tessary::test

@@ -1,7 +1,7 @@
+#include "services/projects/ProjectFolderStatusService.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "models/ProjectEnvironment.h"
-#include "services/projects/ProjectFolderStatusService.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/ActivityService.h"
 
@@ -60,8 +60,8 @@ protected:
     void save() { ASSERT_TRUE(context->save().has_value()); }
 
     QTemporaryDir temp;
-    UserDefaults defaults {temp.path() + QStringLiteral("/defaults.json")};
-    ProjectFolderStatusService service {&defaults};
+    UserDefaults defaults { temp.path() + QStringLiteral("/defaults.json") };
+    ProjectFolderStatusService service { &defaults };
     std::unique_ptr<ModelContext> context;
 
 private:
@@ -81,12 +81,12 @@ TEST_F(ProjectFolderStatusServiceTest, RefreshFindsMissingFoldersAndPublishesOnl
     Project *missing = addProject(gone);
     Project *noPath = addProject(QString());
     Project *tilde = addProject(QStringLiteral("~")); // used as stored, never expanded
-    const QList<Project *> all = {atFolder, atFile, missing, noPath, tilde};
+    const QList<Project *> all = { atFolder, atFile, missing, noPath, tilde };
 
     QSignalSpy changes(&service, &ProjectFolderStatusService::missingProjectIDsChanged);
     EXPECT_TRUE(service.missingProjectIDs().isEmpty());
     test::await(service.refresh(all));
-    EXPECT_EQ(service.missingProjectIDs(), (QSet<QUuid> {missing->id(), tilde->id()}));
+    EXPECT_EQ(service.missingProjectIDs(), (QSet<QUuid> { missing->id(), tilde->id() }));
     EXPECT_EQ(changes.size(), 1);
 
     // The same outcome again notifies nobody.
@@ -96,8 +96,8 @@ TEST_F(ProjectFolderStatusServiceTest, RefreshFindsMissingFoldersAndPublishesOnl
     // A folder that comes back leaves the set; projects left out of the list drop out too.
     QDir().mkpath(gone);
     test::await(service.refresh(all));
-    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> {tilde->id()});
-    test::await(service.refresh({atFolder, missing}));
+    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> { tilde->id() });
+    test::await(service.refresh({ atFolder, missing }));
     EXPECT_TRUE(service.missingProjectIDs().isEmpty());
     EXPECT_EQ(changes.size(), 3);
 }
@@ -110,9 +110,9 @@ TEST_F(ProjectFolderStatusServiceTest, RefreshProjectChecksOneAndAlwaysNotifies)
     QSignalSpy changes(&service, &ProjectFolderStatusService::missingProjectIDsChanged);
 
     service.refreshProject(*project);
-    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> {project->id()});
+    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> { project->id() });
     service.refreshProject(*noPath);
-    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> {project->id()});
+    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> { project->id() });
     QDir().mkpath(gone);
     service.refreshProject(*project);
     EXPECT_TRUE(service.missingProjectIDs().isEmpty());
@@ -164,7 +164,8 @@ TEST_F(ProjectFolderStatusServiceTest, MigrationFillsOnlyEmptyLocalFieldsOnce)
     EXPECT_EQ(draftLocal->localUrl(), QStringLiteral("http://draft.test"));
     // The project keeps its own fields.
     EXPECT_EQ(capital->herdURL(), QStringLiteral("http://capital.test"));
-    EXPECT_EQ(mainUiLines(), QStringList {QStringLiteral("Migrated legacy project fields → local env on 4 projects")});
+    EXPECT_EQ(
+        mainUiLines(), QStringList { QStringLiteral("Migrated legacy project fields → local env on 4 projects") });
     EXPECT_TRUE(defaults.boolValue(QStringLiteral("didMigrateProjectLegacyFieldsToEnvs")));
 
     // Once done, it never runs again.
@@ -185,7 +186,7 @@ TEST_F(ProjectFolderStatusServiceTest, MigrationCountsOneProjectAndSetsTheFlagWh
     EXPECT_EQ(local->localUrl(), QStringLiteral("http://one.test"));
     EXPECT_EQ(local->localDbName(), std::nullopt);
     EXPECT_GE(local->updatedAt(), before);
-    EXPECT_EQ(mainUiLines(), QStringList {QStringLiteral("Migrated legacy project fields → local env on 1 project")});
+    EXPECT_EQ(mainUiLines(), QStringList { QStringLiteral("Migrated legacy project fields → local env on 1 project") });
 
     // A fresh installation where nothing needs moving: no save, no line, and the flag is set.
     defaults.remove(ProjectFolderStatusService::didMigrateLegacyFieldsKey());
@@ -203,8 +204,8 @@ TEST_F(ProjectFolderStatusServiceTest, AFailedSaveOrFetchLeavesTheFlagUnset)
     addEnvironment(project, "local");
     save();
     QSqlQuery query(context->database());
-    ASSERT_TRUE(query.exec(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON project_environments BEGIN SELECT RAISE(ABORT, 'read-only disk'); END")));
+    ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON project_environments BEGIN SELECT "
+                                          "RAISE(ABORT, 'read-only disk'); END")));
 
     service.migrateLegacyProjectFields(*context);
     ASSERT_EQ(mainUiLines().size(), 1);

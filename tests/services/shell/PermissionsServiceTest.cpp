@@ -27,9 +27,9 @@ TEST_F(PermissionsServiceTest, EverySwitchIsOnUntilWritten)
     EXPECT_TRUE(PermissionsService::isNetworkAccessEnabled());
     EXPECT_TRUE(PermissionsService::isHerdIntegrationEnabled());
 
-    const QList<std::pair<Permission, bool>> expected = {{Permission::folderAccess, true},
-        {Permission::gitScanning, true}, {Permission::shellExecution, true}, {Permission::networkAccess, true},
-        {Permission::herdIntegration, true}};
+    const QList<std::pair<Permission, bool>> expected
+        = { { Permission::folderAccess, true }, { Permission::gitScanning, true }, { Permission::shellExecution, true },
+              { Permission::networkAccess, true }, { Permission::herdIntegration, true } };
     EXPECT_EQ(PermissionsService::allStates(), expected);
 }
 
@@ -52,7 +52,7 @@ TEST_F(PermissionsServiceTest, TurningShellExecutionOffStoresFalseAndLogsTheEngl
         [&] { return activity.entries().front().status == QStringLiteral("Shell Command Execution enabled"); }));
 
     const auto states = PermissionsService::allStates();
-    EXPECT_EQ(states.at(2), (std::pair {Permission::shellExecution, true}));
+    EXPECT_EQ(states.at(2), (std::pair { Permission::shellExecution, true }));
 }
 
 TEST_F(PermissionsServiceTest, StoredValuesUseTheBooleanReading)
@@ -73,14 +73,14 @@ TEST_F(PermissionsServiceTest, RefusalSentenceTitlesAndRawValues)
         QStringLiteral("Detect git repositories, read branch info, commit history, and file status."));
 
     EXPECT_EQ(fromRawValue<Permission>(QStringLiteral("Herd Integration")), Permission::herdIntegration);
-    for (const char *text : {"herd integration", "herdIntegration", "permissionHerdIntegration"})
+    for (const char *text : { "herd integration", "herdIntegration", "permissionHerdIntegration" })
         EXPECT_EQ(fromRawValue<Permission>(QString::fromLatin1(text)), std::nullopt) << text;
 
     QStringList keys;
     for (const Permission permission : allCases<Permission>())
         keys.append(PermissionsService::userDefaultsKey(permission));
     EXPECT_EQ(keys,
-        (QStringList {QStringLiteral("permissionFolderAccess"), QStringLiteral("permissionGitScanning"),
+        (QStringList { QStringLiteral("permissionFolderAccess"), QStringLiteral("permissionGitScanning"),
             QStringLiteral("permissionShellExecution"), QStringLiteral("permissionNetworkAccess"),
-            QStringLiteral("permissionHerdIntegration")}));
+            QStringLiteral("permissionHerdIntegration") }));
 }

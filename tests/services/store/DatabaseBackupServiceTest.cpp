@@ -111,7 +111,7 @@ protected:
         // Every test starts without a store at either place.
         QDir(AppPaths::dataFolder()).removeRecursively();
         QDir(support() + QStringLiteral("/DatabaseBackups")).removeRecursively();
-        for (const char *suffix : {"", "-wal", "-shm"})
+        for (const char *suffix : { "", "-wal", "-shm" })
             QFile::remove(support() + QStringLiteral("/default.store") + QLatin1String(suffix));
         ActivityService::shared().clearEntries();
         m_defaults = std::make_unique<UserDefaults>(m_temp.path() + QStringLiteral("/defaults.json"));
@@ -192,7 +192,7 @@ TEST_F(DatabaseBackupServiceTest, AnotherInstanceKeepsTheStoreAtTheOlderPlace)
     const auto copy = test::await(service->createBackup());
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(QFileInfo(*copy).absolutePath(), support() + QStringLiteral("/DatabaseBackups"));
-    EXPECT_EQ(itemsIn(*copy), QStringList {QStringLiteral("a")});
+    EXPECT_EQ(itemsIn(*copy), QStringList { QStringLiteral("a") });
 }
 
 TEST_F(DatabaseBackupServiceTest, NewPlaceWinsAndAFreshStartCreatesTheFolder)
@@ -219,7 +219,7 @@ TEST_F(DatabaseBackupServiceTest, AFailedCopyOfTheOlderStoreFallsBackWithoutLeft
     // A companion that cannot be copied (a folder where a file should be).
     QDir().mkpath(old + QStringLiteral("-shm"));
     EXPECT_EQ(makeService()->resolveStoreURL(), old);
-    for (const char *suffix : {"", "-wal", "-shm"})
+    for (const char *suffix : { "", "-wal", "-shm" })
         EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/default.store") + QLatin1String(suffix))) << suffix;
     QDir(old + QStringLiteral("-shm")).removeRecursively();
 }
@@ -236,12 +236,13 @@ TEST_F(DatabaseBackupServiceTest, ACopyIsOneSelfContainedFileOfTheOpenStore)
     const auto copy = backUp();
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(*copy, folder() + QStringLiteral("/DatabaseBackups/backup_2025-01-31_09-15-00.store"));
-    EXPECT_EQ(itemsIn(*copy), (QStringList {QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(itemsIn(*copy), (QStringList { QStringLiteral("first"), QStringLiteral("second") }));
     EXPECT_FALSE(QFileInfo::exists(*copy + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/DatabaseBackups/backup_2025-01-31_09-15-00.store-wal")));
     EXPECT_EQ(QFileInfo(*copy).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     EXPECT_EQ(m_defaults->date(DatabaseBackupService::lastBackupDateKey()), m_now);
-    EXPECT_TRUE(logged(QStringLiteral("Database backup created: backup_2025-01-31_09-15-00.store"), ActivityType::success));
+    EXPECT_TRUE(
+        logged(QStringLiteral("Database backup created: backup_2025-01-31_09-15-00.store"), ActivityType::success));
 
     // The store goes on working while and after it is copied.
     store.insert(QStringLiteral("third"));
@@ -273,7 +274,10 @@ TEST_F(DatabaseBackupServiceTest, ASecondCopyWithinTheSameSecondFails)
     const auto resultB = test::await(std::move(b));
     EXPECT_NE(resultA.has_value(), resultB.has_value());
     EXPECT_EQ(m_service->listBackups().size(), 2);
-    EXPECT_TRUE(QDir(m_service->backupsDirectory()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".partial")).isEmpty());
+    EXPECT_TRUE(QDir(m_service->backupsDirectory())
+                    .entryList(QDir::Hidden | QDir::Files)
+                    .filter(QStringLiteral(".partial"))
+                    .isEmpty());
 }
 
 TEST_F(DatabaseBackupServiceTest, NoStoreNoCopy)
@@ -306,7 +310,7 @@ TEST_F(DatabaseBackupServiceTest, AtMostTenCopiesRemain)
     ASSERT_EQ(backups.size(), 10);
     EXPECT_EQ(backups.first().fileName, QStringLiteral("backup_2025-01-31_09-25-00.store"));
     EXPECT_EQ(backups.last().fileName, QStringLiteral("backup_2025-01-31_09-16-00.store"));
-    for (const char *suffix : {".store", ".store-wal", ".store-shm"})
+    for (const char *suffix : { ".store", ".store-wal", ".store-shm" })
         EXPECT_FALSE(QFileInfo::exists(oldest + QLatin1String(suffix))) << suffix;
     EXPECT_TRUE(logged(QStringLiteral("Pruned 1 old backup(s)"), ActivityType::info));
     EXPECT_TRUE(logged(QStringLiteral("Deleted backup: backup_2025-01-31_09-15-00.store"), ActivityType::info));
@@ -319,9 +323,9 @@ TEST_F(DatabaseBackupServiceTest, AtMostTenCopiesRemain)
 TEST_F(DatabaseBackupServiceTest, ListingRules)
 {
     const QString dir = m_service->backupsDirectory();
-    for (const char *name : {"backup_2025-01-31_09-15-00.store", "backup_2025-02-01_08-00-00.store",
+    for (const char *name : { "backup_2025-01-31_09-15-00.store", "backup_2025-02-01_08-00-00.store",
              "backup_2025-01-31_09-15-00.store-wal", "notes-shm.store", "notes.txt", ".hidden.store", "manual.store",
-             "backup_garbage.store", "backup_2025-01-31_09-15-00.STORE"})
+             "backup_garbage.store", "backup_2025-01-31_09-15-00.STORE" })
         test::writeFile(dir + QLatin1Char('/') + QLatin1String(name), "12345");
     QDir().mkpath(dir + QStringLiteral("/folder.store"));
 
@@ -331,8 +335,9 @@ TEST_F(DatabaseBackupServiceTest, ListingRules)
         names.append(backup.fileName);
     // The two undated files carry their creation date, which is now: newer than the named ones.
     ASSERT_EQ(names.size(), 4);
-    EXPECT_EQ(names.mid(2), (QStringList {QStringLiteral("backup_2025-02-01_08-00-00.store"),
-                                QStringLiteral("backup_2025-01-31_09-15-00.store")}));
+    EXPECT_EQ(names.mid(2),
+        (QStringList {
+            QStringLiteral("backup_2025-02-01_08-00-00.store"), QStringLiteral("backup_2025-01-31_09-15-00.store") }));
     EXPECT_TRUE(names.contains(QStringLiteral("manual.store")));
     EXPECT_TRUE(names.contains(QStringLiteral("backup_garbage.store")));
     EXPECT_EQ(first.at(3).date, QDateTime(QDate(2025, 1, 31), QTime(9, 15, 0)));
@@ -359,10 +364,11 @@ TEST_F(DatabaseBackupServiceTest, RestoreIsStagedAndSwappedInAtTheNextStart)
     const BackupInfo info = m_service->listBackups().first();
     const auto restored = test::await(m_service->restoreBackup(info));
     ASSERT_TRUE(restored.has_value());
-    EXPECT_TRUE(logged(QStringLiteral("Database restored from backup: backup_2025-01-31_09-15-00.store"), ActivityType::success));
+    EXPECT_TRUE(logged(
+        QStringLiteral("Database restored from backup: backup_2025-01-31_09-15-00.store"), ActivityType::success));
     // A safety copy of the store as it was, and the open store untouched until the next start.
     EXPECT_EQ(itemsIn(m_service->backupsDirectory() + QStringLiteral("/backup_2025-01-31_09-15-05.store")),
-        (QStringList {QStringLiteral("kept"), QStringLiteral("later")}));
+        (QStringList { QStringLiteral("kept"), QStringLiteral("later") }));
     EXPECT_EQ(itemsIn(liveStore()).size(), 2);
     EXPECT_TRUE(m_service->hasStagedRestore());
 
@@ -378,14 +384,14 @@ TEST_F(DatabaseBackupServiceTest, RestoreIsStagedAndSwappedInAtTheNextStart)
     EXPECT_FALSE(next->hasStagedRestore());
     EXPECT_FALSE(QFileInfo::exists(location + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(location + QStringLiteral("-shm")));
-    EXPECT_EQ(itemsIn(location), QStringList {QStringLiteral("kept")});
+    EXPECT_EQ(itemsIn(location), QStringList { QStringLiteral("kept") });
     // The replaced store was renamed aside with its companions, not deleted.
     const QString aside = folder() + QStringLiteral("/default.store.replaced_2025-01-31_09-16-05");
     EXPECT_EQ(bytesOf(aside + QStringLiteral("-wal")), "wal-bytes");
     EXPECT_EQ(bytesOf(aside + QStringLiteral("-shm")), "shm-bytes");
     QFile::remove(aside + QStringLiteral("-wal"));
     QFile::remove(aside + QStringLiteral("-shm"));
-    EXPECT_EQ(itemsIn(aside), (QStringList {QStringLiteral("kept"), QStringLiteral("later")}));
+    EXPECT_EQ(itemsIn(aside), (QStringList { QStringLiteral("kept"), QStringLiteral("later") }));
 }
 
 TEST_F(DatabaseBackupServiceTest, AStagedRestoreWaitsWhileAnotherInstanceRunsAndSaysSo)
@@ -413,7 +419,8 @@ TEST_F(DatabaseBackupServiceTest, ARestoreThatCannotBeReadLeavesTheStoreAlone)
 {
     Store store(liveStore());
     store.insert(QStringLiteral("live"));
-    const QString garbage = test::writeFile(m_service->backupsDirectory() + QStringLiteral("/manual.store"), QByteArray(4096, 'x'));
+    const QString garbage
+        = test::writeFile(m_service->backupsDirectory() + QStringLiteral("/manual.store"), QByteArray(4096, 'x'));
     BackupInfo info = m_service->listBackups().first();
     ASSERT_EQ(info.url, garbage);
 
@@ -422,7 +429,7 @@ TEST_F(DatabaseBackupServiceTest, ARestoreThatCannotBeReadLeavesTheStoreAlone)
     EXPECT_EQ(restored.error().message(), QStringLiteral("Could not restore from backup"));
     EXPECT_EQ(loggedCount(QStringLiteral("Failed to restore backup: ")), 1);
     EXPECT_FALSE(m_service->hasStagedRestore());
-    EXPECT_EQ(itemsIn(liveStore()), QStringList {QStringLiteral("live")});
+    EXPECT_EQ(itemsIn(liveStore()), QStringList { QStringLiteral("live") });
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".partial")).isEmpty());
 
     info.url = m_service->backupsDirectory() + QStringLiteral("/missing.store");
@@ -442,7 +449,7 @@ TEST_F(DatabaseBackupServiceTest, TheCopyBeingRestoredIsNeverPruned)
     ASSERT_EQ(oldest.fileName, QStringLiteral("backup_2025-01-31_09-15-00.store"));
     ASSERT_TRUE(test::await(m_service->restoreBackup(oldest)).has_value());
     EXPECT_TRUE(QFileInfo::exists(oldest.url));
-    EXPECT_EQ(itemsIn(DatabaseBackupService::stagedRestorePath(liveStore())), QStringList {QStringLiteral("oldest")});
+    EXPECT_EQ(itemsIn(DatabaseBackupService::stagedRestorePath(liveStore())), QStringList { QStringLiteral("oldest") });
     // The next copy prunes as usual.
     m_now = m_now.addSecs(60);
     ASSERT_TRUE(backUp().has_value());
@@ -475,7 +482,7 @@ TEST_F(DatabaseBackupServiceTest, APruningWhileARestoreRunsSparesTheCopyBeingRes
 
     const auto restored = test::await(std::move(restoring));
     ASSERT_TRUE(restored.has_value()) << restored.error().detail.toStdString();
-    EXPECT_EQ(itemsIn(DatabaseBackupService::stagedRestorePath(liveStore())), QStringList {QStringLiteral("oldest")});
+    EXPECT_EQ(itemsIn(DatabaseBackupService::stagedRestorePath(liveStore())), QStringList { QStringLiteral("oldest") });
 }
 
 TEST_F(DatabaseBackupServiceTest, DeleteRemovesTheCopyAndItsCompanions)
@@ -522,7 +529,7 @@ TEST(InstanceLock, HeldByALiveProcessOnlyAndTakenWhenFree)
     }
     // A lock left by a process that has ended is free.
     QProcess ended;
-    ended.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.05")});
+    ended.start(QStringLiteral("/bin/sleep"), { QStringLiteral("0.05") });
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 endedPid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());

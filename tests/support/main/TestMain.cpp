@@ -32,7 +32,7 @@ int main(int argc, char **argv)
     if (!root.isValid())
         return 2;
     const QString base = root.path();
-    for (const char *sub : {"home", "data", "config", "cache"})
+    for (const char *sub : { "home", "data", "config", "cache" })
         QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
     qputenv("HOME", (base + QStringLiteral("/home")).toUtf8());
     qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toUtf8());
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(false);
     // The same engine services as the application's, so code that asks for a shared instance
     // finds it; cases that want their own build it themselves.
-    tessary::EngineServices services({.forTesting = true});
+    tessary::EngineServices services({ .forTesting = true });
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
