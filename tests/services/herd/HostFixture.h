@@ -146,7 +146,8 @@ inline QStringList loggedLines(const QString &category, std::optional<ActivityTy
 {
     QStringList lines;
     for (const ActivityEntry &entry : ActivityService::shared().entries())
-        if (entry.thread == category && (!level || entry.type == *level))
+        if (entry.thread == category && (!level || entry.type == *level)
+            && entry.status != QLatin1String("Activity log cleared"))
             lines.prepend(entry.status);
     return lines;
 }
