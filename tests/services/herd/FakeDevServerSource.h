@@ -16,7 +16,9 @@ public:
     QCoro::Task<QHash<QString, QSet<int>>> listeningPortsByFolder() override
     {
         ++inspections;
-        co_return listening;
+        // A copy: GCC 12 moves from a member named in co_return.
+        QHash<QString, QSet<int>> inspection = listening;
+        co_return inspection;
     }
     int astroPort(const QString &folder) override { return astroPorts.value(folder, 4321); }
 
