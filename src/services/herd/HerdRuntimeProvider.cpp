@@ -89,15 +89,26 @@ bool HerdRuntimeProvider::folderMatches(const QString &workingFolder, const QStr
         && workingFolder.at(folder.size()) == QLatin1Char('/');
 }
 
-bool HerdRuntimeProvider::runsIn(
-    const QHash<QString, QSet<int>> &portsByFolder, const QStringList &folders, const QSet<int> &ports)
+QHash<int, QStringList> HerdRuntimeProvider::foldersByPort(const QHash<QString, QSet<int>> &portsByFolder)
 {
-    for (auto it = portsByFolder.cbegin(); it != portsByFolder.cend(); ++it) {
-        if (!it.value().intersects(ports))
+    QHash<int, QStringList> index;
+    for (auto it = portsByFolder.cbegin(); it != portsByFolder.cend(); ++it)
+        for (const int port : it.value())
+            index[port].append(it.key());
+    return index;
+}
+
+bool HerdRuntimeProvider::runsIn(
+    const QHash<int, QStringList> &foldersByPort, const QStringList &folders, const QSet<int> &ports)
+{
+    for (const int port : ports) {
+        const auto listening = foldersByPort.constFind(port);
+        if (listening == foldersByPort.cend())
             continue;
-        for (const QString &folder : folders)
-            if (folderMatches(it.key(), folder))
-                return true;
+        for (const QString &workingFolder : *listening)
+            for (const QString &folder : folders)
+                if (folderMatches(workingFolder, folder))
+                    return true;
     }
     return false;
 }
@@ -126,8 +137,13 @@ QCoro::Task<void> HerdRuntimeProvider::refreshStatus(Project &project)
     QSet<int> ports = DevServerSource::devServerPorts();
     if (isAstro(*guard))
         ports.insert(m_devServers->astroPort(guard->path()));
+    // Equal when it is the same stored inspection, which compares in constant time.
+    if (portsByFolder != m_inspection) {
+        m_inspection = portsByFolder;
+        m_foldersByPort = foldersByPort(portsByFolder);
+    }
     m_runStates.setState(
-        runsIn(portsByFolder, folders, ports) ? ProjectRunState::running : ProjectRunState::stopped, projectId);
+        runsIn(m_foldersByPort, folders, ports) ? ProjectRunState::running : ProjectRunState::stopped, projectId);
 }
 
 QString HerdRuntimeProvider::readLogTail(const QString &path)

@@ -53,9 +53,11 @@ public:
     // Whether a process's working folder lies in the project folder: equal to it or inside it, one
     // trailing slash of the project folder ignored.
     static bool folderMatches(const QString &workingFolder, const QString &projectFolder);
-    // Whether any listener in one of the folders uses one of the ports.
+    // For each port, the working folders of the processes listening on it.
+    static QHash<int, QStringList> foldersByPort(const QHash<QString, QSet<int>> &portsByFolder);
+    // Whether a listener on one of the ports works in one of the folders.
     static bool runsIn(
-        const QHash<QString, QSet<int>> &portsByFolder, const QStringList &folders, const QSet<int> &ports);
+        const QHash<int, QStringList> &foldersByPort, const QStringList &folders, const QSet<int> &ports);
     // The last `logTailBytes` of the file at most, decoded as UTF-8 (bad sequences replaced), escape
     // sequences removed; empty when it cannot be read.
     static QString readLogTail(const QString &path);
@@ -64,6 +66,10 @@ private:
     HerdService &m_herd;
     ProjectRunStateStore &m_runStates;
     DevServerSource *m_devServers;
+    // The last inspection and its index by port: one inspection serves every project of a status
+    // pass, so it is indexed once rather than searched once per project.
+    QHash<QString, QSet<int>> m_inspection;
+    QHash<int, QStringList> m_foldersByPort;
 };
 
 } // namespace tessary

@@ -73,8 +73,13 @@ LocalSiteRouting SystemProxyService::routing(const QString &url, const std::opti
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || !settings)
         return LocalSiteRouting::direct();
+    return classify(settings->proxiesFor(parsed));
+}
+
+LocalSiteRouting SystemProxyService::classify(const QList<ProxyConfiguration::Entry> &entries)
+{
     using Type = ProxyConfiguration::Entry::Type;
-    for (const ProxyConfiguration::Entry &entry : settings->proxiesFor(parsed)) {
+    for (const ProxyConfiguration::Entry &entry : entries) {
         if (entry.type == Type::none)
             return LocalSiteRouting::direct();
         if (entry.type == Type::autoConfigurationUrl)

@@ -48,6 +48,9 @@ public:
     // deciding proxy entry; direct when nothing is known. Any thread.
     static LocalSiteRouting routing(const QString &url);
     static LocalSiteRouting routing(const QString &url, const std::optional<ProxyConfiguration> &settings);
+    // The first entry that decides: none gives direct, a script its address (or empty), an entry with
+    // a host that host (with ":" and its port when it has one); entries without a host are passed over.
+    static LocalSiteRouting classify(const QList<ProxyConfiguration::Entry> &entries);
 
     // Opens the desktop's network or proxy settings; false when no settings program is found.
     static bool openNetworkSettings();

@@ -21,9 +21,17 @@ constexpr double attemptTimeoutSeconds = 2.0;
 class ResumeOnce
 {
 public:
-    bool await_ready() const noexcept { return m_claimed; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { m_waiter = waiter; }
-    bool await_resume() const noexcept { return m_answer; }
+    // What the caller awaits. It only points at the guard: the compiler may copy an awaiter.
+    struct Awaiter
+    {
+        ResumeOnce *once;
+
+        bool await_ready() const noexcept { return once->m_claimed; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { once->m_waiter = waiter; }
+        bool await_resume() const noexcept { return once->m_answer; }
+    };
+
+    Awaiter wait() { return Awaiter { this }; }
 
     void answer(bool value)
     {
@@ -56,7 +64,8 @@ QCoro::Task<bool> tcpConnectSucceeds(const QString &host, quint16 port, double t
     QObject::connect(&timeout, &QTimer::timeout, [&once] { once.answer(false); });
     timeout.start(std::chrono::milliseconds(qint64(std::max(0.0, timeoutSeconds) * 1000)));
     socket.connectToHost(host, port);
-    const bool connected = co_await once;
+    ResumeOnce::Awaiter answered = once.wait();
+    const bool connected = co_await answered;
     timeout.stop();
     socket.disconnect();
     socket.abort();

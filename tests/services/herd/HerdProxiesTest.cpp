@@ -14,6 +14,7 @@ namespace {
 class HerdProxiesTest : public testing::Test
 {
 protected:
+    FreshHome freshHome;
     HostFixture herd { ValetHost::herd() };
     QString valet = ValetHost::herd().valetFolder();
 };

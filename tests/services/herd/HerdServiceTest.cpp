@@ -25,6 +25,7 @@ QStringList herdLines()
 class HerdServiceTest : public testing::Test
 {
 protected:
+    FreshHome freshHome;
     void SetUp() override
     {
         ActivityService::shared().clearEntries();

@@ -34,6 +34,24 @@ inline void PrintTo(const HerdProxy &proxy, std::ostream *os)
 
 namespace tessary::test {
 
+// Empties the test's HOME, so a case never sees what an earlier case of the same program left there
+// (ctest runs each case alone, but the program can run them all at once). Declare it first.
+struct FreshHome
+{
+    FreshHome()
+    {
+        QDir home(QDir::homePath());
+        for (const QString &entry :
+            home.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString path = home.filePath(entry);
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+    }
+};
+
 // A Valet-style host's folders built under the test's own HOME, as the host application would leave
 // them: the tool (the fake in tests/fakes) in its bin folder, and the Valet folder's files.
 class HostFixture
@@ -128,7 +146,8 @@ inline QStringList loggedLines(const QString &category, std::optional<ActivityTy
 {
     QStringList lines;
     for (const ActivityEntry &entry : ActivityService::shared().entries())
-        if (entry.thread == category && (!level || entry.type == *level))
+        if (entry.thread == category && (!level || entry.type == *level)
+            && entry.status != QLatin1String("Activity log cleared"))
             lines.prepend(entry.status);
     return lines;
 }

@@ -14,6 +14,7 @@ namespace {
 class ValetHostFilesTest : public testing::Test
 {
 protected:
+    FreshHome freshHome;
     QString folder(const QString &relative)
     {
         const QString path = QDir::homePath() + QLatin1Char('/') + relative;
