@@ -13,6 +13,10 @@
 #include "services/activity/ActivityService.h"
 #include "services/activity/ProjectStatusNotificationService.h"
 #include "services/activity/SystemNotifier.h"
+#include "services/build/BuiltInStackCatalogue.h"
+#include "services/build/LocalDatabaseLogin.h"
+#include "services/build/ProjectCreationSession.h"
+#include "services/build/StepPasteboard.h"
 #include "services/environments/SecretAccess.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
@@ -70,6 +74,10 @@ EngineServices::EngineServices(const Options &options)
     , m_statusNotifications(UserDefaults::standard())
     , m_runStates(*m_statusNotifications.object)
     , m_databaseBackups(databaseBackupOptions(*m_instanceLock.object))
+    , m_stackCatalogue()
+    , m_stepPasteboard()
+    , m_localDatabaseLogin(UserDefaults::standard(), *m_keychain.object)
+    , m_creationSession()
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();
     m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIDs(); });

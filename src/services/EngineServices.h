@@ -9,16 +9,20 @@ namespace tessary {
 
 class ActivityService;
 class ApplicationActivity;
+class BuiltInStackCatalogue;
 class DatabaseBackupService;
 class DesktopNotifications;
 class InstanceLock;
 class KeychainService;
 class LauncherBadge;
+class LocalDatabaseLogin;
 class LogSink;
+class ProjectCreationSession;
 class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class ProjectStatusNotificationService;
 class SecretAccess;
+class StepPasteboard;
 class SystemNotifier;
 
 // The engine half of the composition root: builds every engine service once, on the GUI thread, in
@@ -44,21 +48,18 @@ public:
 private:
     // One service and its registration as the shared instance; the registration is declared after
     // the object, so it is undone before the object goes.
-    template<typename T>
-    struct Owned
+    template <typename T> struct Owned
     {
-        template<typename... Args>
+        template <typename... Args>
         explicit Owned(Args &&...args)
             : object(std::make_unique<T>(std::forward<Args>(args)...))
             , registration(*object)
-        {
-        }
+        { }
         // For types whose constructor is private to them (they name their own factory).
         explicit Owned(std::unique_ptr<T> made)
             : object(std::move(made))
             , registration(*object)
-        {
-        }
+        { }
         std::unique_ptr<T> object;
         typename SharedInstance<T>::Registration registration;
     };
@@ -86,6 +87,10 @@ private:
     Owned<ProjectStatusNotificationService> m_statusNotifications;
     Owned<ProjectRunStateStore> m_runStates;
     Owned<DatabaseBackupService> m_databaseBackups;
+    Owned<BuiltInStackCatalogue> m_stackCatalogue;
+    Owned<StepPasteboard> m_stepPasteboard;
+    Owned<LocalDatabaseLogin> m_localDatabaseLogin;
+    Owned<ProjectCreationSession> m_creationSession;
 };
 
 } // namespace tessary

@@ -1,5 +1,6 @@
 #include "services/build/BuildSession.h"
 
+#include "PinnedShell.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -21,18 +22,7 @@ namespace {
 // A build folder, and the user's shell pinned to zsh with a plain prompt for the length of a test.
 struct BuildSessionTest : testing::Test
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        previousShell = qgetenv("SHELL");
-        qputenv("SHELL", "/bin/zsh");
-        test::writeFile(QDir::homePath() + "/.zshrc", "PROMPT='build%# '\nunsetopt BEEP\n");
-    }
-    void TearDown() override
-    {
-        qputenv("SHELL", previousShell);
-        QFile::remove(QDir::homePath() + "/.zshrc");
-    }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     std::unique_ptr<BuildSession> started(
         const EnvironmentMap &extra = {}, const BuildSession::Limits &limits = BuildSession::Limits {})
@@ -55,8 +45,8 @@ struct BuildSessionTest : testing::Test
         return waitUntil([&] { return session.stepOutputTail(1 << 20).contains(text); }, 20000);
     }
 
+    test::PinnedShell shell;
     QTemporaryDir folder;
-    QByteArray previousShell;
 };
 
 } // namespace
@@ -267,14 +257,14 @@ TEST_F(BuildSessionTest, AnotherShellStartsAsALoginShellToo)
 
 TEST_F(BuildSessionTest, AUserWithoutAZshConfigurationGetsAPlainShell)
 {
-    QFile::remove(QDir::homePath() + "/.zshrc");
+    QFile::remove(test::PinnedShell::zshrcPath());
     auto session = started();
     const auto result = await(session->runStep(step("echo \"dot=$ZDOTDIR\"")));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.output.contains("/Tessary/BuildShell\n")) << qPrintable(result.output);
     EXPECT_FALSE(result.output.contains("zsh-newuser-install"));
 
-    test::writeFile(QDir::homePath() + "/.zshrc", "PROMPT='mine%# '\n");
+    test::writeFile(test::PinnedShell::zshrcPath(), "PROMPT='mine%# '\n");
     auto own = started();
     const auto withOwn = await(own->runStep(step("echo \"dot=[$ZDOTDIR]\"")));
     EXPECT_TRUE(withOwn.output.contains("dot=[]")) << "a user's own configuration is left in charge";
