@@ -2,9 +2,12 @@
 
 #include "TestSupport.h"
 
+#include "core/ProcessTree.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -83,6 +86,17 @@ QByteArray colourRanges()
     return bytes;
 }
 
+// Whether a sleep runs under the process.
+bool sleeping(pid_t shell)
+{
+    for (const pid_t pid : descendantProcessIDs(shell)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "sleep")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(TerminalViewTest, GalleryLightAndDark)
@@ -151,7 +165,15 @@ TEST(TerminalViewTest, TypingReachesAShellAndCtrlCItsForegroundJob)
     QTest::keyClicks(&view, "echo go; sleep 100; echo not-reached");
     QTest::keyClick(&view, Qt::Key_Return);
     ASSERT_TRUE(screenHas("go"));
+    // Ctrl-C for the sleep itself, not for the shell between two commands.
+    ASSERT_TRUE(waitUntil([&] { return sleeping(terminal.processId()); }, 20000));
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    // The shell drops what was typed ahead of an interrupt: type on once its prompt is back.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !sleeping(terminal.processId()) && terminal.screen().lineText(terminal.screen().cursor().row) == "#";
+        },
+        20000));
     QTest::keyClicks(&view, "echo back-at-the-prompt");
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_TRUE(screenHas("back-at-the-prompt"));
