@@ -164,9 +164,9 @@ int Stack::builtInCatalogueIndex(const QString &name)
     return index < 0 ? int(builtInCatalogueNames().size()) : int(index);
 }
 
-void Stack::setBuiltInBuilder(BuiltInBuilder builder)
+Stack::BuiltInBuilder Stack::setBuiltInBuilder(BuiltInBuilder builder)
 {
-    builtInBuilder() = std::move(builder);
+    return std::exchange(builtInBuilder(), std::move(builder));
 }
 
 std::unique_ptr<Stack> Stack::builtInTemplate() const

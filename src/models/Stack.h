@@ -148,9 +148,9 @@ public:
     static int builtInCatalogueIndex(const QString &name);
 
     // Builds the catalogue entry at an index as a fresh stack. The built-in catalogue installs it; tests
-    // install their own. Main thread only.
+    // install their own. Returns the builder it replaces, for the installer to put back. Main thread only.
     using BuiltInBuilder = std::function<std::unique_ptr<Stack>(int catalogueIndex)>;
-    static void setBuiltInBuilder(BuiltInBuilder builder);
+    static BuiltInBuilder setBuiltInBuilder(BuiltInBuilder builder);
 
 private:
     Stack() = default; // for rows read from the store

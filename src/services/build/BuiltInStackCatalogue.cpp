@@ -271,13 +271,12 @@ const QString tailwindConfig = lines({
 } // namespace
 
 BuiltInStackCatalogue::BuiltInStackCatalogue()
-{
-    Stack::setBuiltInBuilder(&BuiltInStackCatalogue::builtInStack);
-}
+    : m_previousBuilder(Stack::setBuiltInBuilder(&BuiltInStackCatalogue::builtInStack))
+{ }
 
 BuiltInStackCatalogue::~BuiltInStackCatalogue()
 {
-    Stack::setBuiltInBuilder({});
+    Stack::setBuiltInBuilder(std::move(m_previousBuilder));
 }
 
 BuiltInStackCatalogue &BuiltInStackCatalogue::shared()

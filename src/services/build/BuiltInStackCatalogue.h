@@ -48,6 +48,9 @@ public:
     static std::unique_ptr<Stack> builtInNativePHP();
     static std::unique_ptr<Stack> builtInElectron();
     static std::unique_ptr<Stack> builtInTauri();
+
+private:
+    Stack::BuiltInBuilder m_previousBuilder;
 };
 
 } // namespace tessary
