@@ -1,5 +1,7 @@
 #include "ui/terminal/TerminalView.h"
 
+#include "services/build/BuildSession.h"
+
 #include "TestSupport.h"
 
 #include "core/ProcessTree.h"
@@ -258,4 +260,42 @@ TEST(TerminalViewTest, ScrollbackStaysPutWhileOutputArrives)
 
     const QImage image = shown.view.grab().toImage();
     ASSERT_TRUE(image.save(galleryPath("terminal-view-scrolled")));
+}
+
+TEST(TerminalViewTest, ABuildSessionOutlivesTheViewsThatShowIt)
+{
+    const QByteArray previousShell = qgetenv("SHELL");
+    qputenv("SHELL", "/bin/zsh");
+    test::writeFile(QDir::homePath() + "/.zshrc", "PROMPT='%# '\n");
+    {
+        BuildSession session(QDir::tempPath(), {});
+        ASSERT_TRUE(session.start());
+        auto view = std::make_unique<TerminalView>();
+        view->setTerminal(&session.terminal());
+        view->resize(view->sizeForGrid(10, 60));
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_EQ(session.terminal().screen().columns(), 60);
+
+        auto running = session.runStep(BuildStep("s", "i", "d", "echo first-half; sleep 1; echo second-half"));
+        ASSERT_TRUE(waitUntil([&] { return session.stepOutputTail(4096).contains("first-half\r\n"); }, 20000));
+        view.reset(); // the build views close while the build goes on in the background
+        const auto result = test::await(std::move(running));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(result.output.contains("second-half"));
+
+        // A view opened later shows the same terminal, with what it printed meanwhile.
+        TerminalView again;
+        again.setTerminal(&session.terminal());
+        again.resize(again.sizeForGrid(10, 60));
+        again.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+        bool shown = false;
+        for (int row = -session.terminal().screen().scrollbackSize(); row < 10; ++row)
+            shown = shown || session.terminal().screen().lineText(row) == "second-half";
+        EXPECT_TRUE(shown);
+        session.end();
+    }
+    qputenv("SHELL", previousShell);
+    QFile::remove(QDir::homePath() + "/.zshrc");
 }
