@@ -1,6 +1,8 @@
 #include "models/Stack.h"
 
 #include "models/JsonList.h"
+#include "models/ModelContext.h"
+#include "models/Project.h"
 
 #include <algorithm>
 #include <array>
@@ -162,9 +164,9 @@ int Stack::builtInCatalogueIndex(const QString &name)
     return index < 0 ? int(builtInCatalogueNames().size()) : int(index);
 }
 
-void Stack::setBuiltInBuilder(BuiltInBuilder builder)
+Stack::BuiltInBuilder Stack::setBuiltInBuilder(BuiltInBuilder builder)
 {
-    builtInBuilder() = std::move(builder);
+    return std::exchange(builtInBuilder(), std::move(builder));
 }
 
 std::unique_ptr<Stack> Stack::builtInTemplate() const
@@ -213,6 +215,33 @@ const QSet<QString> &Stack::retiredBuiltInIdentifiers()
 {
     static const QSet<QString> identifiers { QStringLiteral("electrobun") };
     return identifiers;
+}
+
+QList<Stack *> Stack::removeRetiredBuiltIns(
+    const QList<Stack *> &stacks, const QList<Project *> &projects, ModelContext &context)
+{
+    QSet<QUuid> used;
+    for (const Project *project : projects)
+        if (const Stack *stack = project->stack())
+            used.insert(stack->id());
+    QSet<QUuid> retired;
+    for (const Stack *stack : stacks) {
+        if (!stack->isBuiltIn() || used.contains(stack->id()))
+            continue;
+        const std::optional<QString> identifier = stack->builtInIdentifier();
+        if (identifier && retiredBuiltInIdentifiers().contains(*identifier))
+            retired.insert(stack->id());
+    }
+    if (retired.isEmpty())
+        return stacks;
+    QList<Stack *> remaining;
+    for (Stack *stack : stacks) {
+        if (retired.contains(stack->id()))
+            context.remove(stack);
+        else
+            remaining.append(stack);
+    }
+    return remaining;
 }
 
 bool Stack::refreshScaffoldCommands()

@@ -20,6 +20,9 @@
 
 namespace tessary {
 
+class ModelContext;
+class Project;
+
 // A reusable template for new projects: ordered build steps (shell command lines), the GitHub Actions
 // workflow files to add, optional .gitignore and .env templates, the minimum PHP and Node versions it
 // needs and the runtime it prefers. Built-in stacks are seeded from the catalogue with `isBuiltIn` set
@@ -133,6 +136,11 @@ public:
     static const QSet<QString> &legacyScaffoldCommands();
     // Built-in identifiers the catalogue no longer offers; seeding removes their unused stacks.
     static const QSet<QString> &retiredBuiltInIdentifiers();
+    // Deletes from the context, without saving, the built-in stacks among `stacks` whose identifier is
+    // retired and that no project was made from (by identity); the user's own stacks are never touched.
+    // Returns the stacks that remain, in their order: `stacks` itself when nothing was retired.
+    static QList<Stack *> removeRetiredBuiltIns(
+        const QList<Stack *> &stacks, const QList<Project *> &projects, ModelContext &context);
 
     // The built-in catalogue's names, in catalogue order, and the index (0–10) of `name` among them, by
     // exact comparison; 11 when it is none of them.
@@ -140,9 +148,9 @@ public:
     static int builtInCatalogueIndex(const QString &name);
 
     // Builds the catalogue entry at an index as a fresh stack. The built-in catalogue installs it; tests
-    // install their own. Main thread only.
+    // install their own. Returns the builder it replaces, for the installer to put back. Main thread only.
     using BuiltInBuilder = std::function<std::unique_ptr<Stack>(int catalogueIndex)>;
-    static void setBuiltInBuilder(BuiltInBuilder builder);
+    static BuiltInBuilder setBuiltInBuilder(BuiltInBuilder builder);
 
 private:
     Stack() = default; // for rows read from the store

@@ -14,6 +14,10 @@
 #include "services/activity/ActivityService.h"
 #include "services/activity/ProjectStatusNotificationService.h"
 #include "services/activity/SystemNotifier.h"
+#include "services/build/BuiltInStackCatalogue.h"
+#include "services/build/LocalDatabaseLogin.h"
+#include "services/build/ProjectCreationSession.h"
+#include "services/build/StepPasteboard.h"
 #include "services/environments/SecretAccess.h"
 #include "services/herd/CLIDetectionService.h"
 #include "services/herd/CertificateStatusService.h"
@@ -104,6 +108,10 @@ EngineServices::EngineServices(const Options &options)
     , m_servingMonitor(*m_herdServices.object)
     , m_localSites(m_defaults.object.get())
     , m_systemProxy(&SystemProxySettings::standard())
+    , m_stackCatalogue()
+    , m_stepPasteboard()
+    , m_localDatabaseLogin(*m_defaults.object, *m_keychain.object)
+    , m_creationSession()
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();
     m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIDs(); });

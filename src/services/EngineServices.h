@@ -7,6 +7,7 @@ namespace tessary {
 
 class ActivityService;
 class ApplicationActivity;
+class BuiltInStackCatalogue;
 class CertificateStatusService;
 class CLIDetectionService;
 class DatabaseBackupService;
@@ -17,15 +18,18 @@ class HerdServingMonitor;
 class InstanceLock;
 class KeychainService;
 class LauncherBadge;
+class LocalDatabaseLogin;
 class LocalFlywheelService;
 class LogSink;
 class PHPService;
+class ProjectCreationSession;
 class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class ProjectStatusNotificationService;
 class RuntimeProviderRegistry;
 class SecretAccess;
 class ShellService;
+class StepPasteboard;
 class SystemNotifier;
 class SystemProxyService;
 class UserDefaults;
@@ -88,6 +92,10 @@ private:
     Owned<HerdServingMonitor> m_servingMonitor;
     Owned<LocalFlywheelService> m_localSites;
     Owned<SystemProxyService> m_systemProxy;
+    Owned<BuiltInStackCatalogue> m_stackCatalogue;
+    Owned<StepPasteboard> m_stepPasteboard;
+    Owned<LocalDatabaseLogin> m_localDatabaseLogin;
+    Owned<ProjectCreationSession> m_creationSession;
 };
 
 } // namespace tessary

@@ -52,11 +52,15 @@ std::unique_ptr<Stack> stackWithSteps(const QList<StackStep> &steps, bool builtI
     return std::make_unique<Stack>(d);
 }
 
-// Installs a catalogue builder for the length of a test and takes it away afterwards.
+// Installs a catalogue builder (none for an empty one) for the length of a test and puts back the one
+// the test program's composition root installed.
 struct CatalogueGuard
 {
-    explicit CatalogueGuard(Stack::BuiltInBuilder builder) { Stack::setBuiltInBuilder(std::move(builder)); }
-    ~CatalogueGuard() { Stack::setBuiltInBuilder({}); }
+    explicit CatalogueGuard(Stack::BuiltInBuilder builder)
+        : previous(Stack::setBuiltInBuilder(std::move(builder)))
+    { }
+    ~CatalogueGuard() { Stack::setBuiltInBuilder(std::move(previous)); }
+    Stack::BuiltInBuilder previous;
 };
 
 // A catalogue in which every entry has the given steps.
@@ -336,6 +340,7 @@ TEST(StackTest, BuiltInTemplateOnlyForBuiltInCatalogueNames)
 
 TEST(StackTest, WithoutCatalogueNothingHasATemplate)
 {
+    const CatalogueGuard none({});
     auto stack = stackWithSteps({ step("Create", "npm create vite@latest {name} -- --template react-ts") });
     EXPECT_EQ(stack->builtInTemplate(), nullptr);
     EXPECT_FALSE(stack->refreshScaffoldCommands());

@@ -59,14 +59,19 @@ void Terminal::resize(int rows, int columns)
     Q_EMIT screenChanged();
 }
 
-void Terminal::take(const QByteArray &bytes)
+void Terminal::feed(const QByteArray &bytes)
 {
-    Q_EMIT bytesReceived(bytes);
     m_screen.write(bytes);
     if (m_screen.changeCount() != m_shownChanges) {
         m_shownChanges = m_screen.changeCount();
         Q_EMIT screenChanged();
     }
+}
+
+void Terminal::take(const QByteArray &bytes)
+{
+    Q_EMIT bytesReceived(bytes);
+    feed(bytes);
 }
 
 } // namespace tessary

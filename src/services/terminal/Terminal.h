@@ -41,6 +41,10 @@ public:
     // Hangs up on the program and sends it SIGTERM; `processEnded` follows.
     void terminate();
 
+    // Shows text on the screen as if the program had printed it (a note of the program's own), without
+    // it reaching `bytesReceived`.
+    void feed(const QByteArray &bytes);
+
     // Resizes the screen and the terminal together; the program is told by SIGWINCH.
     void resize(int rows, int columns);
 

@@ -1,5 +1,8 @@
 #include "services/build/BuildSession.h"
 
+#include "core/ProcessTree.h"
+
+#include "PinnedShell.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -21,18 +24,7 @@ namespace {
 // A build folder, and the user's shell pinned to zsh with a plain prompt for the length of a test.
 struct BuildSessionTest : testing::Test
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        previousShell = qgetenv("SHELL");
-        qputenv("SHELL", "/bin/zsh");
-        test::writeFile(QDir::homePath() + "/.zshrc", "PROMPT='build%# '\nunsetopt BEEP\n");
-    }
-    void TearDown() override
-    {
-        qputenv("SHELL", previousShell);
-        QFile::remove(QDir::homePath() + "/.zshrc");
-    }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     std::unique_ptr<BuildSession> started(
         const EnvironmentMap &extra = {}, const BuildSession::Limits &limits = BuildSession::Limits {})
@@ -55,8 +47,24 @@ struct BuildSessionTest : testing::Test
         return waitUntil([&] { return session.stepOutputTail(1 << 20).contains(text); }, 20000);
     }
 
+    // Waits until the shell runs a program of that name, so that a Ctrl-C meets it and not the shell
+    // between two commands.
+    static bool runsProgram(BuildSession &session, const QByteArray &program)
+    {
+        return waitUntil(
+            [&] {
+                for (const pid_t pid : descendantProcessIDs(session.terminal().processId())) {
+                    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+                    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == program)
+                        return true;
+                }
+                return false;
+            },
+            20000);
+    }
+
+    test::PinnedShell shell;
     QTemporaryDir folder;
-    QByteArray previousShell;
 };
 
 } // namespace
@@ -119,10 +127,10 @@ TEST_F(BuildSessionTest, FailuresKeyboardInputAndTheEnvironment)
 TEST_F(BuildSessionTest, CtrlCReachesTheForegroundJobAndEndsTheStep)
 {
     auto session = started();
-    auto running = session->runStep(step("echo started; sleep 100; echo not-reached"));
-    ASSERT_TRUE(stepPrinted(*session, "started\r\n"));
+    auto step100 = session->runStep(step("echo started; sleep 100; echo not-reached"));
+    ASSERT_TRUE(runsProgram(*session, "sleep"));
     session->terminal().screen().keyboardCharacter(U'c', TerminalScreen::control);
-    const auto result = await(std::move(running));
+    const auto result = await(std::move(step100));
     EXPECT_EQ(result.outcome, Outcome::finished) << "the step ends at once, not at the watchdog";
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_FALSE(result.output.split('\n').contains("not-reached")) << qPrintable(result.output);
@@ -267,14 +275,14 @@ TEST_F(BuildSessionTest, AnotherShellStartsAsALoginShellToo)
 
 TEST_F(BuildSessionTest, AUserWithoutAZshConfigurationGetsAPlainShell)
 {
-    QFile::remove(QDir::homePath() + "/.zshrc");
+    QFile::remove(test::PinnedShell::zshrcPath());
     auto session = started();
     const auto result = await(session->runStep(step("echo \"dot=$ZDOTDIR\"")));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.output.contains("/Tessary/BuildShell\n")) << qPrintable(result.output);
     EXPECT_FALSE(result.output.contains("zsh-newuser-install"));
 
-    test::writeFile(QDir::homePath() + "/.zshrc", "PROMPT='mine%# '\n");
+    test::writeFile(test::PinnedShell::zshrcPath(), "PROMPT='mine%# '\n");
     auto own = started();
     const auto withOwn = await(own->runStep(step("echo \"dot=[$ZDOTDIR]\"")));
     EXPECT_TRUE(withOwn.output.contains("dot=[]")) << "a user's own configuration is left in charge";
@@ -297,4 +305,45 @@ TEST(BuildSessionStartTest, AShellThatCannotStartIsReported)
     EXPECT_EQ(result.error().which(), BuildSessionError::Case::spawnFailed);
     EXPECT_FALSE(session.isShellAlive());
     EXPECT_EQ(await(session.runStep(BuildStep("s", "i", "d", "true"))).outcome, Outcome::notRun);
+}
+
+TEST_F(BuildSessionTest, MarkersCutByChunkBoundariesAreFound)
+{
+    auto session = started();
+    for (const auto &[digits, expected] : { std::pair { QByteArray("42"), 42 }, { QByteArray("99999999999"), -1 } }) {
+        auto running = session->runStep(step("echo waiting; sleep 30"));
+        // The echo of the typed text tells the step's marker: it stands before "%d___".
+        QByteArray marker;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QByteArray &buffer = session->rawBuffer();
+                const qsizetype at = buffer.indexOf("___TSYbuild_", session->stepStartOffset());
+                if (at < 0 || buffer.size() < at + 47)
+                    return false;
+                marker = buffer.mid(at, 47);
+                return true;
+            },
+            20000));
+        // The shell runs sleep, and everything it printed before (the echo, "waiting") has arrived.
+        ASSERT_TRUE(runsProgram(*session, "sleep"));
+        ASSERT_TRUE(stepPrinted(*session, "waiting\r\n"));
+        // What the shell would print, in pieces: the marker cut in two, the digits cut from their
+        // underscores.
+        Terminal &terminal = session->terminal();
+        Q_EMIT terminal.bytesReceived("output before\r\n\r\n" + marker.left(20));
+        Q_EMIT terminal.bytesReceived(marker.mid(20) + digits.left(1));
+        EXPECT_TRUE(session->hasActiveStep()) << "not resolved before the underscores";
+        Q_EMIT terminal.bytesReceived(digits.mid(1) + "__");
+        EXPECT_TRUE(session->hasActiveStep());
+        Q_EMIT terminal.bytesReceived("_\r\n");
+        const auto result = await(std::move(running));
+        EXPECT_EQ(result.outcome, Outcome::finished);
+        EXPECT_EQ(result.exitCode, expected) << "a status that does not fit 32 bits reads as -1";
+        EXPECT_TRUE(result.output.contains("output before")) << qPrintable(result.output);
+        EXPECT_FALSE(result.output.contains("___TSYbuild_")) << qPrintable(result.output);
+        // The sleep still runs; a Ctrl-C frees the shell for the next round, which waits for the shell's
+        // own report of the interrupted command (text typed meanwhile would be dropped with the interrupt).
+        session->terminal().screen().keyboardCharacter(U'c', TerminalScreen::control);
+        ASSERT_TRUE(waitUntil([&] { return session->rawBuffer().contains(QByteArray(marker + "130___")); }, 20000));
+    }
 }
