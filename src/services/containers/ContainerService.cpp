@@ -111,12 +111,16 @@ std::optional<QString> ContainerService::binaryPath()
 
 QCoro::Task<std::optional<QString>> ContainerService::resolveBinaryPath()
 {
-    if (m_binaryPath)
-        co_return *m_binaryPath;
+    // Copies: GCC 12 moves from the operand of co_return even when it names a member.
+    if (m_binaryPath) {
+        const std::optional<QString> known = *m_binaryPath;
+        co_return known;
+    }
     for (const QString &candidate : std::as_const(m_options.fixedPaths)) {
         if (isExecutableFile(candidate)) {
             m_binaryPath = candidate;
-            co_return candidate;
+            const std::optional<QString> found = candidate;
+            co_return found;
         }
     }
     // Refused now, asked again later: nothing is kept.

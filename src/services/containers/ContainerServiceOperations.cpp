@@ -151,8 +151,11 @@ QCoro::Task<ContainerService::Listing> ContainerService::statusListing()
 {
     StatusListing &status = *m_statusListing;
     if (status.last && status.lastGeneration == status.generation
-        && std::chrono::steady_clock::now() - status.takenAt < m_options.statusListingLifetime)
-        co_return *status.last;
+        && std::chrono::steady_clock::now() - status.takenAt < m_options.statusListingLifetime) {
+        // A copy: GCC 12 moves from the operand of co_return even when it is no local.
+        const Listing kept = *status.last;
+        co_return kept;
+    }
     if (status.inFlight && status.inFlightGeneration == status.generation) {
         const QFuture<Listing> joined = status.inFlight->future();
         co_return co_await joined;
