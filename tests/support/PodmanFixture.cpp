@@ -209,7 +209,9 @@ TestRegistry::TestRegistry()
     }
     qputenv("CONTAINERS_REGISTRIES_CONF", (m_folder + QStringLiteral("/registries.conf")).toUtf8());
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // It logs every blob a push asks about first as an error; its log stays in its folder.
+    m_process->setStandardOutputFile(m_folder + QStringLiteral("/registry.log"));
+    m_process->setStandardErrorFile(m_folder + QStringLiteral("/registry.log"), QIODevice::Append);
     m_process->start(registry, { QStringLiteral("serve"), m_folder + QStringLiteral("/config.yml") });
     if (!m_process->waitForStarted()) {
         m_error = QStringLiteral("docker-registry did not start");

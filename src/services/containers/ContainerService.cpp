@@ -262,6 +262,10 @@ QString ContainerService::failureLine(const QString &standardError, const QStrin
         reason[0] = reason.at(0).toUpper();
         return reason;
     }
+    // A database client may echo the statement before it says what was wrong with it.
+    for (const QString &piece : pieces)
+        if (piece.contains(QLatin1String("ERROR")) || piece.contains(QLatin1String("error:")))
+            return trimBlanks(piece).toString();
     return firstMeaningfulLine(standardError, fallback);
 }
 

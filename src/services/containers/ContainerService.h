@@ -163,8 +163,9 @@ public:
 
     // The first line of the text with anything but blanks (trimmed), or the fallback.
     static QString firstMeaningfulLine(const QString &text, const QString &fallback);
-    // The reason a failed engine command gives: its last "Error: " line when it has one, else the
-    // first meaningful line of its error output, else the fallback.
+    // The reason a failed engine command gives: Podman's last "Error: " line when it has one, else the
+    // first line with "ERROR" or "error:" (what database clients say), else the first meaningful line
+    // of the error output, else the fallback.
     static QString failureLine(const QString &standardError, const QString &fallback);
     // One line of progress output without escape sequences, a leading step counter ("[2/5]") and a
     // trailing elapsed time ("[12s]"); possibly empty.

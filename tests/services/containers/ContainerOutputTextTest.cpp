@@ -33,6 +33,12 @@ TEST(ContainerOutputTextTest, FailureLineIsPodmansErrorLineElseTheFirstLine)
         QStringLiteral("Second"));
     EXPECT_EQ(ContainerService::failureLine(QStringLiteral("\nmysqldump: Got error: 1045\n"), fallback),
         QStringLiteral("mysqldump: Got error: 1045"));
+    EXPECT_EQ(ContainerService::failureLine(QStringLiteral("--------------\nINSERT INTO nope VALUES (1)\n"
+                                                           "--------------\n\nERROR 1146 (42S02) at line 1: Table\n"),
+                  fallback),
+        QStringLiteral("ERROR 1146 (42S02) at line 1: Table"));
+    EXPECT_EQ(ContainerService::failureLine(QStringLiteral("NOTICE: x\npsql:<stdin>:1: ERROR:  relation\n"), fallback),
+        QStringLiteral("psql:<stdin>:1: ERROR:  relation"));
     EXPECT_EQ(ContainerService::failureLine(QStringLiteral("Error: \n"), fallback), QStringLiteral("Error:"));
     EXPECT_EQ(ContainerService::failureLine(QString(), fallback), fallback);
 }
