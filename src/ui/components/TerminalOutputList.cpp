@@ -116,19 +116,8 @@ void TerminalOutputList::setLines(const QList<TerminalOutputLine> &lines)
     m_base = 0;
     m_anchor.reset();
     m_extent.reset();
-    const int width = textWidth();
-    const int columns = qMax(1, width / m_charWidth);
-    m_measuredColumns = columns;
-    const QFontMetricsF metrics(m_font);
-    qint64 bottom = 0;
-    for (const TerminalOutputLine &line : lines) {
-        const int height = int(rowStarts(line.text, columns, width, metrics).size()) * m_lineSpacing;
-        bottom += (m_bottoms.empty() ? 0 : rowSpacing) + height;
-        m_rows.push_back({ line, height, m_nextSequence++ });
-        m_bottoms.push_back(bottom);
-    }
-    if (m_maximumLineCount > 0 && qsizetype(m_rows.size()) > m_maximumLineCount)
-        dropOldest(qsizetype(m_rows.size()) - m_maximumLineCount);
+    m_measuredColumns = qMax(1, textWidth() / m_charWidth);
+    pushRows(lines);
     contentChanged(newestId() != newest);
 }
 
@@ -137,22 +126,26 @@ void TerminalOutputList::appendLines(const QList<TerminalOutputLine> &lines)
     if (lines.isEmpty())
         return;
     const QUuid newest = newestId();
-    const int width = textWidth();
-    const int columns = qMax(1, width / m_charWidth);
-    if (columns != m_measuredColumns && !m_rows.empty())
+    if (qMax(1, textWidth() / m_charWidth) != m_measuredColumns && !m_rows.empty())
         remeasureAll();
-    m_measuredColumns = columns;
+    m_measuredColumns = qMax(1, textWidth() / m_charWidth);
+    pushRows(lines);
+    contentChanged(newestId() != newest);
+}
+
+void TerminalOutputList::pushRows(const QList<TerminalOutputLine> &lines)
+{
+    const int width = textWidth();
     const QFontMetricsF metrics(m_font);
     qint64 bottom = m_bottoms.empty() ? m_base : m_bottoms.back();
     for (const TerminalOutputLine &line : lines) {
-        const int height = int(rowStarts(line.text, columns, width, metrics).size()) * m_lineSpacing;
+        const int height = int(rowStarts(line.text, m_measuredColumns, width, metrics).size()) * m_lineSpacing;
         bottom += (m_rows.empty() ? 0 : rowSpacing) + height;
         m_rows.push_back({ line, height, m_nextSequence++ });
         m_bottoms.push_back(bottom);
     }
     if (m_maximumLineCount > 0 && qsizetype(m_rows.size()) > m_maximumLineCount)
         dropOldest(qsizetype(m_rows.size()) - m_maximumLineCount);
-    contentChanged(newestId() != newest);
 }
 
 void TerminalOutputList::clear()

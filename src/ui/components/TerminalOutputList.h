@@ -92,6 +92,8 @@ private:
 
     int textWidth() const;
     int measure(const QString &text) const;
+    // Measures and appends, dropping the oldest beyond the limit.
+    void pushRows(const QList<TerminalOutputLine> &lines);
     void remeasureAll();
     void rebuildOffsets();
     void dropOldest(qsizetype count);
