@@ -55,6 +55,13 @@ private:
     std::unique_ptr<SharedInstance<ThemeModifier>::Registration> m_themeRegistration;
 };
 
+inline QFont font13()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    return font;
+}
+
 // Every case starts from the light default appearance with animations landing at once.
 class ComponentTest : public testing::Test
 {
