@@ -117,7 +117,8 @@ int TerminalOutputView::headerHeight() const
 
 QSize TerminalOutputView::sizeHint() const
 {
-    const int list = m_isExpanded ? m_list->sizeHint().height() : 0;
+    // The list sits one pixel above the bottom border.
+    const int list = m_isExpanded ? m_list->sizeHint().height() + 1 : 0;
     return { 360, headerHeight() + list };
 }
 
