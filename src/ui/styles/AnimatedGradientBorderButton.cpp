@@ -55,7 +55,8 @@ AnimatedGradientBorderButton::AnimatedGradientBorderButton(const QString &text, 
     connect(m_wait, &QTimer::timeout, this, &AnimatedGradientBorderButton::turnOnce);
     connect(m_rotation, &MotionDriver::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_rotation, &MotionDriver::finished, this, [this] {
-        if (m_turning)
+        // One turn after another with no pause; a still frame (animations off) does not turn at all.
+        if (m_turning && MotionDriver::animationsEnabled())
             turnOnce();
     });
     connect(m_press, &MotionDriver::valueChanged, this, [this] {

@@ -1,5 +1,6 @@
 #include "ui/styles/ButtonColors.h"
 
+#include "ui/tokens/ColorMath.h"
 #include "ui/tokens/PlatformColors.h"
 
 namespace tessary::ButtonColors {
@@ -31,9 +32,7 @@ QColor contrasting(ColorScheme scheme, double opacity)
 
 QColor at(const QColor &color, double opacity)
 {
-    QColor result = color;
-    result.setAlphaF(float(color.alphaF() * opacity));
-    return result;
+    return withOpacity(color, opacity);
 }
 
 } // namespace tessary::ButtonColors

@@ -6,7 +6,7 @@ namespace tessary {
 
 namespace {
 
-QColor mix(const QColor &from, const QColor &to, double t)
+QColor premultipliedMix(const QColor &from, const QColor &to, double t)
 {
     // Premultiplied, so a fade from clear keeps the target's hue instead of passing through black.
     const QColor a = from.toRgb();
@@ -31,15 +31,15 @@ ButtonLook ButtonLook::interpolated(const ButtonLook &from, const ButtonLook &to
     ButtonLook look;
     const double t = std::clamp(progress, 0.0, 1.0);
     if (from.foreground && to.foreground)
-        look.foreground = mix(*from.foreground, *to.foreground, t);
+        look.foreground = premultipliedMix(*from.foreground, *to.foreground, t);
     else
         look.foreground = to.foreground;
-    look.fill = mix(from.fill, to.fill, t);
+    look.fill = premultipliedMix(from.fill, to.fill, t);
     const QColor clearBorder = (to.border ? *to.border : from.border.value_or(Qt::transparent));
     if (from.border || to.border) {
         QColor fromBorder = from.border.value_or(QColor(clearBorder.red(), clearBorder.green(), clearBorder.blue(), 0));
         QColor toBorder = to.border.value_or(QColor(fromBorder.red(), fromBorder.green(), fromBorder.blue(), 0));
-        look.border = mix(fromBorder, toBorder, t);
+        look.border = premultipliedMix(fromBorder, toBorder, t);
     }
     // The scale may overshoot with a spring; colours may not.
     look.scale = from.scale + (to.scale - from.scale) * progress;

@@ -10,6 +10,11 @@ struct DestructiveButtonStyle final : ButtonStyle
     bool compact = true;
     bool prominent = false;
 
+    explicit DestructiveButtonStyle(bool isCompact = true, bool isProminent = false)
+        : compact(isCompact)
+        , prominent(isProminent)
+    { }
+
     ButtonMetrics metrics() const override;
     ButtonLook look(const ButtonState &state) const override;
 };

@@ -1,5 +1,6 @@
 #include "ui/styles/FieldBackground.h"
 
+#include "ui/tokens/ColorMath.h"
 #include "ui/tokens/Motion.h"
 #include "ui/tokens/MotionDriver.h"
 #include "ui/tokens/PlatformColors.h"
@@ -37,12 +38,7 @@ void FieldBackground::setFocused(bool isFocused)
 
 QColor FieldBackground::color() const
 {
-    const QColor from = fillColor(false);
-    const QColor to = fillColor(true);
-    const double t = m_focus->value();
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-        float(from.greenF() + (to.greenF() - from.greenF()) * t), float(from.blueF() + (to.blueF() - from.blueF()) * t),
-        float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+    return mixColor(fillColor(false), fillColor(true), m_focus->value());
 }
 
 void FieldBackground::paint(QPainter &painter, const QRectF &rect) const

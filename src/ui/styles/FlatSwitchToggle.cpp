@@ -1,5 +1,6 @@
 #include "ui/styles/FlatSwitchToggle.h"
 
+#include "ui/tokens/ColorMath.h"
 #include "ui/tokens/FocusRing.h"
 #include "ui/tokens/Motion.h"
 #include "ui/tokens/MotionDriver.h"
@@ -14,13 +15,6 @@ namespace tessary {
 namespace {
 
 constexpr qreal labelSpacing = 8;
-
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 } // namespace
 
@@ -116,7 +110,7 @@ void FlatSwitchToggle::paintEvent(QPaintEvent *)
     painter.setOpacity(isEnabled() ? 1.0 : 0.45);
     const QRectF track = trackRect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(mix(off, Theme::accent(), on));
+    painter.setBrush(mixColor(off, Theme::accent(), on));
     painter.drawRoundedRect(track, m.trackHeight / 2, m.trackHeight / 2);
     const qreal travel = m.trackWidth - m.knobDiameter - 4;
     const QRectF knob(track.left() + 2 + travel * on, track.top() + 2, m.knobDiameter, m.knobDiameter);

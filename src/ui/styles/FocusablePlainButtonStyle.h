@@ -12,6 +12,12 @@ struct FocusablePlainButtonStyle final : ButtonStyle
     qreal outset = 0;
     qreal bleed = 0;
 
+    explicit FocusablePlainButtonStyle(qreal radius = 6, qreal ringOutset = 0, qreal ringBleed = 0)
+        : cornerRadius(radius)
+        , outset(ringOutset)
+        , bleed(ringBleed)
+    { }
+
     ButtonMetrics metrics() const override;
     ButtonLook look(const ButtonState &state) const override;
 };

@@ -11,6 +11,11 @@ struct GhostButtonStyle final : ButtonStyle
     bool compact = true;
     bool hugsLabel = false;
 
+    explicit GhostButtonStyle(bool isCompact = true, bool hugs = false)
+        : compact(isCompact)
+        , hugsLabel(hugs)
+    { }
+
     ButtonMetrics metrics() const override;
     ButtonLook look(const ButtonState &state) const override;
 };

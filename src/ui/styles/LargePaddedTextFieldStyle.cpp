@@ -1,5 +1,6 @@
 #include "ui/styles/LargePaddedTextFieldStyle.h"
 
+#include "ui/tokens/ColorMath.h"
 #include "ui/tokens/Motion.h"
 #include "ui/tokens/MotionDriver.h"
 #include "ui/tokens/Theme.h"
@@ -35,13 +36,6 @@ private:
     LargePaddedTextFieldStyle &m_style;
 };
 
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 } // namespace
 
 LargePaddedTextFieldStyle *LargePaddedTextFieldStyle::apply(QLineEdit *field)
@@ -73,7 +67,7 @@ LargePaddedTextFieldStyle::LargePaddedTextFieldStyle(QLineEdit *field)
 QColor LargePaddedTextFieldStyle::underlineColor() const
 {
     const QColor rest = Theme::effectiveColorScheme() == ColorScheme::dark ? Theme::neutral600() : Theme::neutral300();
-    return mix(rest, Theme::accent(), m_focus->value());
+    return mixColor(rest, Theme::accent(), m_focus->value());
 }
 
 void LargePaddedTextFieldStyle::placeUnderline()

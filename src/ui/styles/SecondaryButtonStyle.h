@@ -13,6 +13,14 @@ struct SecondaryButtonStyle final : ButtonStyle
     bool accent = false;
     std::optional<qreal> cornerRadiusOverride;
 
+    explicit SecondaryButtonStyle(bool isCompact = true, bool isIconOnly = false, bool isAccent = false,
+        std::optional<qreal> radius = std::nullopt)
+        : compact(isCompact)
+        , iconOnly(isIconOnly)
+        , accent(isAccent)
+        , cornerRadiusOverride(radius)
+    { }
+
     ButtonMetrics metrics() const override;
     ButtonLook look(const ButtonState &state) const override;
 };

@@ -48,10 +48,11 @@ private:
 SelectableCard::SelectableCard(qreal cornerRadius, QWidget *parent)
     : QAbstractButton(parent)
     , m_cornerRadius(cornerRadius)
-    , m_tint(new Tint(*this))
     , m_hover(new MotionDriver(this, 0))
     , m_press(new MotionDriver(this, 0))
 {
+    // Made here, not in the initialiser list: its own ChildAdded event reads m_tint.
+    m_tint = new Tint(*this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     FocusRing::Spec ring = FocusRing::standard(cornerRadius);
@@ -111,7 +112,7 @@ bool SelectableCard::event(QEvent *event)
     case QEvent::ChildAdded:
     case QEvent::ChildPolished:
         // The tint stays above the children the caller adds.
-        if (static_cast<QChildEvent *>(event)->child() != m_tint)
+        if (m_tint && static_cast<QChildEvent *>(event)->child() != m_tint)
             QTimer::singleShot(0, m_tint, &QWidget::raise);
         break;
     case QEvent::EnabledChange:

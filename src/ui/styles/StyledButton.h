@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include <concepts>
 #include <memory>
 
 namespace tessary {
@@ -21,17 +22,21 @@ class StyledButton : public QPushButton
 
 public:
     StyledButton(const QString &text, std::shared_ptr<const ButtonStyle> style, QWidget *parent = nullptr);
+    // A style value: StyledButton(tr("Save"), PrimaryButtonStyle(true)).
     template <typename Style>
-    StyledButton(const QString &text, const Style &style, QWidget *parent = nullptr)
-        : StyledButton(text, std::make_shared<Style>(style), parent)
+    requires std::derived_from<Style, ButtonStyle> StyledButton(
+        const QString &text, const Style &style, QWidget *parent = nullptr)
+        : StyledButton(text, std::shared_ptr<const ButtonStyle>(std::make_shared<Style>(style)), parent)
     { }
     ~StyledButton() override;
 
     const ButtonStyle &buttonStyle() const { return *m_style; }
     void setButtonStyle(std::shared_ptr<const ButtonStyle> style);
-    template <typename Style> void setButtonStyle(const Style &style)
+    template <typename Style>
+    requires std::derived_from<Style, ButtonStyle>
+    void setButtonStyle(const Style &style)
     {
-        setButtonStyle(std::make_shared<Style>(style));
+        setButtonStyle(std::shared_ptr<const ButtonStyle>(std::make_shared<Style>(style)));
     }
 
     // A symbol before the text (or alone), sized for text of `pixelSize` pixels.

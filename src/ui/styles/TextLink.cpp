@@ -4,6 +4,7 @@
 #include "ui/icons/SymbolImage.h"
 #include "ui/styles/DottedRule.h"
 #include "ui/styles/LinkCursorModifier.h"
+#include "ui/tokens/ColorMath.h"
 #include "ui/tokens/FocusRing.h"
 #include "ui/tokens/Motion.h"
 #include "ui/tokens/MotionDriver.h"
@@ -22,19 +23,6 @@ constexpr qreal symbolSpacing = 4;
 constexpr qreal symbolFontSize = 10;
 // The underline sits below the text's box; the link keeps room for it.
 constexpr qreal underlineRoom = 3;
-
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 } // namespace
 
@@ -87,13 +75,13 @@ qreal TextLink::symbolRoom() const
 QColor TextLink::foregroundColor() const
 {
     const QColor rest = withOpacity(PlatformColors::primaryLabel(Theme::effectiveColorScheme()), 0.55);
-    return mix(rest, Theme::accent(), m_hover->value());
+    return mixColor(rest, Theme::accent(), m_hover->value());
 }
 
 QColor TextLink::underlineColor() const
 {
     const QColor rest = withOpacity(PlatformColors::primaryLabel(Theme::effectiveColorScheme()), 0.18);
-    return mix(rest, withOpacity(Theme::accent(), 0.7), m_hover->value());
+    return mixColor(rest, withOpacity(Theme::accent(), 0.7), m_hover->value());
 }
 
 QRectF TextLink::titleRect() const

@@ -15,6 +15,15 @@ struct ToolbarIconButtonStyle final : ButtonStyle
     std::optional<QColor> fill;
     bool compact = false;
 
+    explicit ToolbarIconButtonStyle(bool active = false, qreal leading = 0, qreal trailing = 0,
+        std::optional<QColor> solidFill = std::nullopt, bool isCompact = false)
+        : isActive(active)
+        , extraLeadingPadding(leading)
+        , extraTrailingPadding(trailing)
+        , fill(std::move(solidFill))
+        , compact(isCompact)
+    { }
+
     ButtonMetrics metrics() const override;
     ButtonLook look(const ButtonState &state) const override;
 };

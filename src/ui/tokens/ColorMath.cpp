@@ -112,6 +112,20 @@ ThemeRGB contrastAdjusted(const QList<ThemeRGB> &backgrounds, const ThemeRGB &co
     return current;
 }
 
+QColor withOpacity(const QColor &color, double opacity)
+{
+    QColor result = color;
+    result.setAlphaF(float(color.alphaF() * opacity));
+    return result;
+}
+
+QColor mixColor(const QColor &from, const QColor &to, double progress)
+{
+    const auto channel = [progress](float a, float b) { return float(a + (b - a) * progress); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+        channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
 ThemeRGB laidOver(const ThemeRGB &color, const ThemeRGB &base, double opacity)
 {
     return { base.red + (color.red - base.red) * opacity, base.green + (color.green - base.green) * opacity,

@@ -34,6 +34,12 @@ QColor colorFromHSB(double hue, double saturation, double brightness, double opa
 // The first background decides the direction: a light one darkens, a dark one lightens.
 ThemeRGB contrastAdjusted(const QList<ThemeRGB> &backgrounds, const ThemeRGB &color, double minimumContrast);
 
+// The colour with its opacity multiplied.
+QColor withOpacity(const QColor &color, double opacity);
+
+// Part of the way from one colour to another, each channel and the opacity straight.
+QColor mixColor(const QColor &from, const QColor &to, double progress);
+
 // `color` laid over `base` at `opacity`: base + (color − base) × opacity per component.
 ThemeRGB laidOver(const ThemeRGB &color, const ThemeRGB &base, double opacity);
 

@@ -83,8 +83,11 @@ void SystemAppearance::readDesktop()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-        SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    if (!bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+            SLOT(onSettingChanged(QDBusMessage))))
+        Log::warning(QStringLiteral("Appearance"),
+            QStringLiteral("Changes of the desktop's appearance cannot be followed: %1")
+                .arg(bus.lastError().message()));
     read(appearanceNamespace, QStringLiteral("color-scheme"));
     read(appearanceNamespace, QStringLiteral("accent-color"));
     read(appearanceNamespace, QStringLiteral("contrast"));
@@ -113,9 +116,12 @@ void SystemAppearance::read(const QString &nameSpace, const QString &key)
     });
 }
 
-void SystemAppearance::onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value)
+void SystemAppearance::onSettingChanged(const QDBusMessage &message)
 {
-    apply(nameSpace, key, unwrap(value.variant()));
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3)
+        return;
+    apply(arguments.at(0).toString(), arguments.at(1).toString(), unwrap(arguments.at(2)));
 }
 
 void SystemAppearance::apply(const QString &nameSpace, const QString &key, const QVariant &value)

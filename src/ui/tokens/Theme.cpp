@@ -40,12 +40,6 @@ ThemeRGB themeAccent(ColorTheme theme, const ThemePalette &palette)
     return accentOverride(theme).value_or(palette.accent);
 }
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 QColor neutral(double saturation, double brightness)
 {
     return colorFromHSB(220.0 / 360.0, saturation, brightness);
