@@ -13,10 +13,8 @@ using namespace tessary;
 
 namespace {
 
-const bool registered = [] {
-    testing::AddGlobalTestEnvironment(new test::ComponentEnvironment);
-    return true;
-}();
+// The interface services, once for this program.
+const bool environment = test::registerUiEnvironment();
 
 QList<TerminalOutputLine> makeLines(int count, const QString &prefix = QStringLiteral("line"))
 {
