@@ -14,15 +14,18 @@
 #include "ui/components/InfoRow.h"
 #include "ui/components/PathHoverChip.h"
 #include "ui/components/RoundedSection.h"
+#include "ui/components/RowHover.h"
 #include "ui/components/SectionHeader.h"
 #include "ui/components/SegmentedPills.h"
 #include "ui/components/ShimmerText.h"
+#include "ui/components/ShortcutKey.h"
 #include "ui/components/SlidingNumber.h"
 #include "ui/components/StatusDotPill.h"
 #include "ui/components/TerminalOutputView.h"
 #include "ui/components/ThinkingSpinner.h"
 #include "ui/components/TimeAgoLabel.h"
 #include "ui/components/TimelineHeaderLabel.h"
+#include "ui/components/UnderlineTabBar.h"
 #include "ui/tokens/StatusTones.h"
 #include "ui/tokens/Theme.h"
 
@@ -108,6 +111,11 @@ std::unique_ptr<QWidget> makePage()
     left->addWidget(new SectionHeader(
         QStringLiteral("Projects"), 12, QStringLiteral("sites"), QStringLiteral("3 running"), QMargins(0, 0, 0, 4)));
 
+    auto *tabs = new UnderlineTabBar(
+        { { "overview", "Overview", {}, 0, false, false }, { "commands", "Commands", "terminal", 3, false, false },
+            { "logs", "Logs", {}, 12, false, false }, { "env", ".env", {}, 0, true, true } },
+        QStringLiteral("commands"), 24, true, 0);
+    left->addWidget(tabs);
     left->addWidget(caption(QStringLiteral("Badges")));
     QList<QWidget *> fixed;
     for (const auto &[kind, title] : QList<std::pair<BadgeStyle::Kind, QString>> {
@@ -165,6 +173,11 @@ std::unique_ptr<QWidget> makePage()
     left->addWidget(row({ new CheckboxGlyph(true, 14), new CheckboxGlyph(false, 14), disabledBox,
         new CheckboxGlyph(true, 12), spinner, number, shimmer, ago }));
 
+    left->addWidget(caption(QStringLiteral("Shortcut keys and a hovered row")));
+    auto *hoveredRow = new QLabel(QStringLiteral("Deploy to production"));
+    left->addWidget(row({ new ShortcutKey(QStringLiteral("Ctrl+K"), false, false),
+        new ShortcutKey(QStringLiteral("Ctrl+Shift+P"), false, true),
+        new ShortcutKey(QStringLiteral("Alt+N"), true, true), hoveredRow }));
     left->addWidget(caption(QStringLiteral("Flow layout")));
     auto *flow = new QWidget;
     auto *flowLayout = new FlowLayout(6, flow);
@@ -244,6 +257,9 @@ std::unique_ptr<QWidget> makePage()
     hover(hovered);
     hover(pathRow->pathChip());
     hover(copied);
+    auto *rowHover = new RowHover(hoveredRow, 4, 8);
+    Q_UNUSED(rowHover);
+    hover(hoveredRow);
     QApplication::processEvents();
     return page;
 }
