@@ -81,6 +81,11 @@ AssetIcon *AssetIcon::project(ProjectType type, qreal size, const std::optional<
     return icon;
 }
 
+AssetIcon *AssetIcon::stack(const Stack &stack, qreal size, QWidget *parent)
+{
+    return new AssetIcon(stack.customIcon(), stack.icon(), size, parent);
+}
+
 AssetIcon *AssetIcon::runtime(const QString &providerId, qreal size, QWidget *parent)
 {
     if (providerId == QLatin1String("apple-container"))

@@ -4,6 +4,7 @@
 #include "models/PreferredEditor.h"
 #include "models/PreferredTerminal.h"
 #include "models/ProjectType.h"
+#include "models/Stack.h"
 
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,8 @@ public:
     // `resolvedName` overrides the type's own artwork; a symbol name is drawn at 80 % of `size`.
     static AssetIcon *project(ProjectType type, qreal size, const std::optional<QString> &resolvedName = std::nullopt,
         QWidget *parent = nullptr);
+    // A stack's own artwork when it has one, else its symbol fitted into `size`.
+    static AssetIcon *stack(const Stack &stack, qreal size, QWidget *parent = nullptr);
     // "apple-container" a server rack, "herd" and "ferncastle" their artwork, anything else a cube.
     static AssetIcon *runtime(const QString &providerId, qreal size = 14, QWidget *parent = nullptr);
 

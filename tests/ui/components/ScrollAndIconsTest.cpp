@@ -1,7 +1,9 @@
 #include "ComponentTest.h"
 
 #include "ui/components/AssetIcon.h"
+#include "ui/components/AutoHeightScroll.h"
 #include "ui/components/InfoHint.h"
+#include "ui/components/RevealToggleIcon.h"
 #include "ui/components/ScrollViewWithThinIndicator.h"
 #include "ui/styles/InlineIconButton.h"
 
@@ -128,4 +130,29 @@ TEST_F(ScrollAndIconsTest, InfoHintTogglesItsPanel)
     hint->setPresented(false);
     QApplication::processEvents();
     EXPECT_FALSE(hint->isPresented());
+}
+
+TEST_F(ScrollAndIconsTest, AutoHeightFollowsContentUpToItsMaximum)
+{
+    struct Case
+    {
+        std::optional<qreal> maximum;
+        int content;
+        int height;
+    };
+    for (const Case &c : QList<Case> { { 400, 120, 120 }, { 400, 900, 400 }, { std::nullopt, 900, 900 } }) {
+        AutoHeightScroll scroll(true, c.maximum, 0, 0, false);
+        auto *content = new QWidget;
+        content->setFixedHeight(c.content);
+        scroll.setWidget(content);
+        scroll.resize(300, 50);
+        scroll.show();
+        QApplication::processEvents();
+        EXPECT_EQ(scroll.sizeHint().height(), c.height) << c.content;
+    }
+    AutoHeightScroll unmeasured(true, 400, 0, 0, true);
+    EXPECT_EQ(unmeasured.effectiveHeight(), std::nullopt);
+    EXPECT_EQ(unmeasured.huggedWidth(), std::nullopt);
+    EXPECT_EQ(RevealToggleIcon::symbolFor(false), QStringLiteral("eye"));
+    EXPECT_EQ(RevealToggleIcon::symbolFor(true), QStringLiteral("eye.slash"));
 }
