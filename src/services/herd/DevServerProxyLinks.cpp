@@ -147,6 +147,8 @@ QCoro::Task<void> DevServerProxyLinks::linkDevServer(
         co_return;
     const QString valetFolder = host.valetFolder();
     HerdService &service = m_hosts.forHost(host);
+    // Taken now: nothing of this object is touched after a wait.
+    const ShowToast showToast = m_showToast;
     QFuture<QList<HerdProxy>> listing = QtConcurrent::run([valetFolder] { return HerdProxies::loadAll(valetFolder); });
     const QList<HerdProxy> proxies = co_await listing;
 
@@ -202,8 +204,8 @@ QCoro::Task<void> DevServerProxyLinks::linkDevServer(
                         .arg(port);
     toast.fullMessage = toast.message;
     toast.style = ToastStyle::warning();
-    if (m_showToast)
-        m_showToast(toast, std::nullopt, 3.0);
+    if (showToast)
+        showToast(toast, std::nullopt, 3.0);
     else
         Log::warning(category, toast.title + QStringLiteral(": ") + toast.message);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -83,13 +84,18 @@ QCoro::Task<void> PHPService::detect(bool force)
         co_return;
     m_hasDetected = true;
     setDetecting(true);
+    QPointer<PHPService> guard(this);
     if (!storedPath()) {
         const std::optional<QString> found = co_await autoDetectPHPBinary();
+        if (!guard)
+            co_return;
         if (found)
             Log::info(QStringLiteral("Main UI"), *found);
     }
     const QString path = storedPath().value_or(QString());
     const std::optional<QString> version = co_await phpVersion(path);
+    if (!guard)
+        co_return;
     m_detectedVersion = version;
     Q_EMIT detectedVersionChanged();
     setDetecting(false);
@@ -100,10 +106,13 @@ QCoro::Task<std::optional<QString>> PHPService::autoDetectPHPBinary()
     if (!PermissionsService::isShellExecutionEnabled())
         co_return std::nullopt;
     const QStringList places = candidates();
+    QPointer<PHPService> guard(this);
     for (const QString &candidate : places) {
         if (!QFileInfo::exists(candidate))
             continue;
         const std::optional<QString> line = co_await firstVersionLine(candidate);
+        if (!guard)
+            co_return std::nullopt;
         if (line && line->contains(QStringLiteral("PHP"))) {
             m_defaults->setString(QString::fromLatin1(binaryPathKey), candidate);
             co_return QStringLiteral("Auto-detected PHP binary: ") + candidate;
