@@ -1,5 +1,6 @@
 #include "services/build/BuildSession.h"
 
+#include "core/Command.h"
 #include "core/Log.h"
 #include "core/ShellQuote.h"
 #include "core/StripAnsi.h"
@@ -93,11 +94,11 @@ BuildSession::BuildSession(
     , m_workingDirectory(workingDirectory)
     , m_extraEnvironment(extraEnvironment)
     , m_limits(limits)
-    , m_shell(qEnvironmentVariable("SHELL", QStringLiteral("/bin/zsh")))
+    , m_shell(qEnvironmentVariable("SHELL", tessary::shellExecutable()))
     , m_terminal(initialRows, initialColumns)
 {
     if (m_shell.isEmpty())
-        m_shell = QStringLiteral("/bin/zsh");
+        m_shell = tessary::shellExecutable();
     m_clock.start();
     m_watchdog.setInterval(m_limits.watchdogInterval);
     connect(&m_watchdog, &QTimer::timeout, this, &BuildSession::watchdogTick);

@@ -1,5 +1,6 @@
 #include "services/herd/CertificateStatusService.h"
 
+#include "core/FireAndForget.h"
 #include "core/Log.h"
 #include "core/SharedInstance.h"
 #include "core/TextScan.h"
@@ -153,8 +154,7 @@ void CertificateStatusService::check(const QSet<QString> &keys)
     QHash<QString, QString> folders;
     for (const QString &key : std::as_const(pending))
         folders.insert(key, certificateFolder(key));
-    QCoro::Task<void> reading = readAndApply(pending, folders);
-    Q_UNUSED(reading);
+    fireAndForget(readAndApply(pending, folders));
 }
 
 QCoro::Task<void> CertificateStatusService::readAndApply(QSet<QString> pending, QHash<QString, QString> folders)

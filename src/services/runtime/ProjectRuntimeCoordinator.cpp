@@ -1,5 +1,6 @@
 #include "services/runtime/ProjectRuntimeCoordinator.h"
 
+#include "core/FireAndForget.h"
 #include "models/Project.h"
 #include "services/activity/ActivityService.h"
 #include "services/runtime/ProjectRunStateStore.h"
@@ -189,8 +190,7 @@ void ProjectRuntimeCoordinator::refreshStatus()
         // Looked up again: the project may have changed runtime meanwhile.
         RuntimeProvider &provider = RuntimeProviderRegistry::shared().providerForProject(*m_project);
         // Runs on by itself; the provider guards the project across its waits.
-        QCoro::Task<void> refresh = provider.refreshStatus(*m_project);
-        Q_UNUSED(refresh);
+        fireAndForget(provider.refreshStatus(*m_project));
     });
 }
 
