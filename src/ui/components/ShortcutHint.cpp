@@ -15,6 +15,9 @@ ShortcutHint::ShortcutHint(QWidget *control, const QString &keys)
     m_cap = new ShortcutKey(keys, true, true, control->window());
     m_cap->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_cap->hide();
+    // Without the service (a window shown before the composition root built it) there are no hints.
+    if (!ShortcutHintService::isAvailable())
+        return;
     control->installEventFilter(this);
     connect(&ShortcutHintService::shared(), &ShortcutHintService::isShowingHintsChanged, this, &ShortcutHint::refresh);
     if (control->isVisible())
@@ -33,7 +36,7 @@ bool ShortcutHint::isShown() const
 
 void ShortcutHint::refresh()
 {
-    if (!m_control || !m_cap)
+    if (!m_control || !m_cap || !ShortcutHintService::isAvailable())
         return;
     const bool show
         = ShortcutHintService::shared().isShowingHints() && m_control->isEnabled() && m_control->isVisible();

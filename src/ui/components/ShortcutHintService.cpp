@@ -1,5 +1,7 @@
 #include "ui/components/ShortcutHintService.h"
 
+#include "core/SharedInstance.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -11,9 +13,12 @@ ShortcutHintService::ShortcutHintService(QObject *parent)
 
 ShortcutHintService &ShortcutHintService::shared()
 {
-    // Interface state with nothing to tear down in order: one per process, made on first use.
-    static ShortcutHintService *service = new ShortcutHintService(QApplication::instance());
-    return *service;
+    return SharedInstance<ShortcutHintService>::get();
+}
+
+bool ShortcutHintService::isAvailable()
+{
+    return SharedInstance<ShortcutHintService>::isInstalled();
 }
 
 void ShortcutHintService::setShowingHints(bool showing)

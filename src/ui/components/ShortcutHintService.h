@@ -6,7 +6,8 @@ namespace tessary {
 
 // Whether keyboard-shortcut hints show: while Alt is held alone. Any other key, a click, letting go
 // of Alt or the application losing focus hides them. Its watch on the application's input is
-// installed once, by the first hinted control shown.
+// installed once, by the first hinted control shown. The application's composition root builds the
+// one instance; without it no hints show.
 class ShortcutHintService : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     explicit ShortcutHintService(QObject *parent = nullptr);
 
     static ShortcutHintService &shared();
+    static bool isAvailable();
 
     bool isShowingHints() const { return m_showing; }
     void setShowingHints(bool showing);

@@ -171,6 +171,8 @@ TEST_F(InteractionsTest, SecondaryClickReportsWhereTheMenuOpens)
 
 TEST_F(InteractionsTest, ShortcutHintsShowWhileAltIsHeldAlone)
 {
+    ShortcutHintService service;
+    SharedInstance<ShortcutHintService>::Registration registration(service);
     QWidget window;
     window.resize(300, 100);
     auto *enabled = new QPushButton(QStringLiteral("New"), &window);
