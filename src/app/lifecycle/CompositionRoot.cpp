@@ -3,6 +3,7 @@
 #include "app/window/MainWindow.h"
 #include "core/AppInfo.h"
 #include "services/EngineServices.h"
+#include "ui/components/ShortcutHintService.h"
 #include "ui/tokens/FocusClearingModifier.h"
 #include "ui/tokens/FocusVisibilityService.h"
 #include "ui/tokens/SystemAppearance.h"

@@ -9,6 +9,7 @@ namespace tessary {
 class EngineServices;
 class FocusVisibilityService;
 class MainWindow;
+class ShortcutHintService;
 class SystemAppearance;
 class ThemeModifier;
 
@@ -32,6 +33,8 @@ private:
     OwnedShared<SystemAppearance> m_appearance;
     OwnedShared<FocusVisibilityService> m_focusVisibility;
     OwnedShared<ThemeModifier> m_theme;
+    // Shows the shortcut hints while Alt is held alone.
+    OwnedShared<ShortcutHintService> m_shortcutHints;
     std::unique_ptr<MainWindow> m_mainWindow;
 };
 
