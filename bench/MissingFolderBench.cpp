@@ -91,7 +91,7 @@ void BM_RefreshPass(benchmark::State &state)
         state.SetIterationTime(seconds);
         g_pass.push_back(seconds);
     }
-    if (service.missingProjectIDs().size() != kProjects / 2)
+    if (service.missingProjectIds().size() != kProjects / 2)
         state.SkipWithError("wrong number of missing projects");
 }
 

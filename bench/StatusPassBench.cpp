@@ -43,7 +43,7 @@ class StoredInspection final : public DevServerSource
 public:
     std::optional<SlotProject> active() const override { return std::nullopt; }
     bool isStarting() const override { return false; }
-    QString logFileURL(const QUuid &) const override { return {}; }
+    QString logFileUrl(const QUuid &) const override { return {}; }
     QCoro::Task<QHash<QString, QSet<int>>> listeningPortsByFolder() override
     {
         // A copy: GCC 12 moves from a member named in co_return.

@@ -123,7 +123,7 @@ void BM_CreateBackup(benchmark::State &state)
     options.instanceLock = &lock;
     options.now = [&clock] { return clock; };
     DatabaseBackupService service(options);
-    service.resolveStoreURL();
+    service.resolveStoreUrl();
 
     for (auto _ : state) {
         clock = clock.addSecs(1);

@@ -126,7 +126,7 @@ QList<ProcessRecord> descendantProcesses(pid_t root, const QList<ProcessRecord> 
     return result;
 }
 
-QList<pid_t> descendantProcessIDs(pid_t root)
+QList<pid_t> descendantProcessIds(pid_t root)
 {
     QList<pid_t> ids;
     for (const ProcessRecord &record : descendantProcesses(root, readProcessTable()))

@@ -27,7 +27,7 @@ QList<ProcessRecord> readProcessTable();
 std::optional<ProcessRecord> readProcessRecord(pid_t pid);
 
 // All descendants of a process, each listed after all of its own descendants (leaves first).
-QList<pid_t> descendantProcessIDs(pid_t root);
+QList<pid_t> descendantProcessIds(pid_t root);
 QList<ProcessRecord> descendantProcesses(pid_t root, const QList<ProcessRecord> &table);
 
 // Whether the very process of the record is still there and has not ended (a zombie has ended; it only

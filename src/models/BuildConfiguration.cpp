@@ -22,7 +22,7 @@ using WordPress = BuildConfiguration::WordPressSettings;
 using Symlink = BuildConfiguration::SymlinkSettings;
 
 constexpr auto gitFields = std::make_tuple(jsonField("initializeRepository", &Git::initializeRepository),
-    jsonField("initialBranch", &Git::initialBranch), jsonField("remoteURL", &Git::remoteURL),
+    jsonField("initialBranch", &Git::initialBranch), jsonField("remoteURL", &Git::remoteUrl),
     jsonField("pushAfterCreate", &Git::pushAfterCreate), jsonField("createRepoIfNeeded", &Git::createRepoIfNeeded),
     jsonField("repoIsPrivate", &Git::repoIsPrivate), jsonField("gitignoreTemplate", &Git::gitignoreTemplate),
     jsonField("generateGitignore", &Git::generateGitignore), jsonField("generateEnvFile", &Git::generateEnvFile));

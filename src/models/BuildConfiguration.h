@@ -30,7 +30,7 @@ struct BuildConfiguration
     {
         bool initializeRepository = true;
         QString initialBranch = QStringLiteral("main");
-        QString remoteURL;
+        QString remoteUrl;
         bool pushAfterCreate = true;
         bool createRepoIfNeeded = true;
         bool repoIsPrivate = true;

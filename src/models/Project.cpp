@@ -15,7 +15,7 @@ Project::Project(
     : m_name(name)
     , m_type(type)
     , m_path(path)
-    , m_herdURL(name + QStringLiteral(".test"))
+    , m_herdUrl(name + QStringLiteral(".test"))
     , m_environmentVariables("[]")
     , m_secrets("[]")
     , m_notes(QStringLiteral(""))
@@ -57,7 +57,7 @@ const RecordSchema &Project::entity()
             column("gitRepository", &Project::m_gitRepository),
             column("path", &Project::m_path, QStringLiteral("''")),
             column("gitPath", &Project::m_gitPath),
-            column("herdURL", &Project::m_herdURL),
+            column("herdURL", &Project::m_herdUrl),
             column("containerImage", &Project::m_containerImage),
             column("runtimeId", &Project::m_runtimeId),
             column("containerPort", &Project::m_containerPort, QStringLiteral("80")),

@@ -59,8 +59,8 @@ public:
     void setPath(const QString &value) { set(m_path, value, "path"); }
     std::optional<QString> gitPath() const { return m_gitPath; }
     void setGitPath(const std::optional<QString> &value) { set(m_gitPath, value, "gitPath"); }
-    std::optional<QString> herdURL() const { return m_herdURL; }
-    void setHerdURL(const std::optional<QString> &value) { set(m_herdURL, value, "herdURL"); }
+    std::optional<QString> herdUrl() const { return m_herdUrl; }
+    void setHerdUrl(const std::optional<QString> &value) { set(m_herdUrl, value, "herdURL"); }
     std::optional<QString> containerImage() const { return m_containerImage; }
     void setContainerImage(const std::optional<QString> &value) { set(m_containerImage, value, "containerImage"); }
     std::optional<QString> runtimeId() const { return m_runtimeId; }
@@ -227,7 +227,7 @@ private:
     std::optional<QString> m_gitRepository;
     QString m_path;
     std::optional<QString> m_gitPath;
-    std::optional<QString> m_herdURL;
+    std::optional<QString> m_herdUrl;
     std::optional<QString> m_containerImage;
     std::optional<QString> m_runtimeId;
     qint64 m_containerPort = 80;

@@ -24,7 +24,7 @@ constexpr auto stateFields = std::make_tuple(jsonField("wizardStep", &State::wiz
     jsonField("sshCopyUser", &State::sshCopyUser), jsonField("sshCopyPort", &State::sshCopyPort),
     jsonField("sshCopyKeyPath", &State::sshCopyKeyPath), jsonField("sshCopyJumpHost", &State::sshCopyJumpHost),
     jsonField("sshCopyRemotePath", &State::sshCopyRemotePath), jsonField("sshCopyExcludes", &State::sshCopyExcludes),
-    jsonField("sshCopyInitGitRepo", &State::sshCopyInitGitRepo), jsonField("sshCopySiteURL", &State::sshCopySiteURL),
+    jsonField("sshCopyInitGitRepo", &State::sshCopyInitGitRepo), jsonField("sshCopySiteURL", &State::sshCopySiteUrl),
     jsonField("sshCopyLinksThemeRepo", &State::sshCopyLinksThemeRepo),
     jsonField("sshCopyThemeName", &State::sshCopyThemeName),
     jsonField("sshCopyPluginNames", &State::sshCopyPluginNames),

@@ -51,7 +51,7 @@ struct ProjectDraftState
     std::optional<QString> sshCopyRemotePath;
     std::optional<QStringList> sshCopyExcludes;
     std::optional<bool> sshCopyInitGitRepo;
-    std::optional<QString> sshCopySiteURL;
+    std::optional<QString> sshCopySiteUrl;
     std::optional<bool> sshCopyLinksThemeRepo;
     std::optional<QString> sshCopyThemeName;
     std::optional<QString> sshCopyPluginNames;

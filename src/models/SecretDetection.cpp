@@ -28,7 +28,7 @@ const QSet<QString> &publicClientKeyNames()
 
 bool isSecretLike(const QString &name, const QString &value)
 {
-    static const QRegularExpression credentialURL(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.\-]*://[^/\s:@]*:[^/\s@]+@)"),
+    static const QRegularExpression credentialUrl(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.\-]*://[^/\s:@]*:[^/\s@]+@)"),
         QRegularExpression::UseUnicodePropertiesOption);
     static const QStringList secretTokens {
         QStringLiteral("SECRET"),
@@ -55,7 +55,7 @@ bool isSecretLike(const QString &name, const QString &value)
     const QString lowered = value.toLower();
     if (lowered == QLatin1String("true") || lowered == QLatin1String("false"))
         return false;
-    if (credentialURL.match(value).hasMatch())
+    if (credentialUrl.match(value).hasMatch())
         return true;
 
     const QString upper = name.toUpper();

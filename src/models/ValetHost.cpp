@@ -28,12 +28,12 @@ const QList<ValetHost> &ValetHost::all()
     return hosts;
 }
 
-std::optional<ValetHost> ValetHost::hostForRuntimeID(const std::optional<QString> &runtimeID)
+std::optional<ValetHost> ValetHost::hostForRuntimeId(const std::optional<QString> &runtimeId)
 {
-    if (!runtimeID)
+    if (!runtimeId)
         return herd();
     for (const ValetHost &host : all()) {
-        if (host.runtimeID == *runtimeID)
+        if (host.runtimeId == *runtimeId)
             return host;
     }
     return std::nullopt;

@@ -12,7 +12,7 @@ namespace tessary {
 // value; two hosts are equal when every field is.
 struct ValetHost
 {
-    QString runtimeID;
+    QString runtimeId;
     QString displayName;
     QString command;
     // The host's own folder under ~/Library/Application Support, kept exactly as the host tools use it.
@@ -28,7 +28,7 @@ struct ValetHost
 
     // No identifier: Laravel Herd (the host of projects that record none). Otherwise the host whose
     // runtime identifier matches exactly, or nothing (a container project, for one).
-    static std::optional<ValetHost> hostForRuntimeID(const std::optional<QString> &runtimeID);
+    static std::optional<ValetHost> hostForRuntimeId(const std::optional<QString> &runtimeId);
 
     // The folder holding the host's command-line tools, and the tool itself.
     QString binFolder() const { return supportFolder + QStringLiteral("/bin"); }

@@ -114,7 +114,7 @@ EngineServices::EngineServices(const Options &options)
     , m_creationSession()
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();
-    m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIDs(); });
+    m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIds(); });
     m_statusNotifications.object->setRunStateSource(m_runStates.object.get());
 }
 

@@ -20,7 +20,7 @@ BuildConfiguration fullConfiguration()
     c.stackProfile = StackProfile::wordpressTheme;
     c.gitSettings.initializeRepository = false;
     c.gitSettings.initialBranch = "trunk";
-    c.gitSettings.remoteURL = "git@github.com:me/shop.git";
+    c.gitSettings.remoteUrl = "git@github.com:me/shop.git";
     c.gitSettings.pushAfterCreate = false;
     c.gitSettings.createRepoIfNeeded = false;
     c.gitSettings.repoIsPrivate = false;
@@ -54,7 +54,7 @@ TEST(BuildConfigurationTest, NewConfigurationStartsFromTheDefaults)
     EXPECT_EQ(c.stackProfile, StackProfile::laravelFull);
     EXPECT_TRUE(c.gitSettings.initializeRepository);
     EXPECT_EQ(c.gitSettings.initialBranch, "main");
-    EXPECT_EQ(c.gitSettings.remoteURL, "");
+    EXPECT_EQ(c.gitSettings.remoteUrl, "");
     EXPECT_TRUE(c.gitSettings.pushAfterCreate && c.gitSettings.createRepoIfNeeded && c.gitSettings.repoIsPrivate);
     EXPECT_TRUE(c.gitSettings.generateGitignore && c.gitSettings.generateEnvFile);
     EXPECT_FALSE(c.gitSettings.gitignoreTemplate);

@@ -98,7 +98,7 @@ TEST_P(ModelContextTest, ProjectWithEveryFieldSetRoundTrips)
     EXPECT_EQ(read->gitRepository(), QStringLiteral("git@example.com:shop.git"));
     EXPECT_EQ(read->path(), QStringLiteral("/srv/shop"));
     EXPECT_EQ(read->gitPath(), QStringLiteral("/srv/shop/wp-content/themes/shop"));
-    EXPECT_EQ(read->herdURL(), QStringLiteral("Shop.test"));
+    EXPECT_EQ(read->herdUrl(), QStringLiteral("Shop.test"));
     EXPECT_EQ(read->containerImage(), QStringLiteral("php:8.3-apache"));
     EXPECT_EQ(read->runtimeId(), QStringLiteral("container"));
     EXPECT_EQ(read->containerPort(), 8080);
@@ -250,7 +250,7 @@ TEST_P(ModelContextTest, AbsentOptionalsAndEmptyTextsStayDistinct)
 {
     auto *project = new Project(QString(), QString(), ProjectType::staticSite);
     const QUuid id = project->id();
-    project->setHerdURL(std::nullopt);
+    project->setHerdUrl(std::nullopt);
     project->setGitRepository(QString());
     context->insert(project);
     save();
@@ -260,7 +260,7 @@ TEST_P(ModelContextTest, AbsentOptionalsAndEmptyTextsStayDistinct)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->name(), QString());
     EXPECT_EQ(read->path(), QString());
-    EXPECT_EQ(read->herdURL(), std::nullopt);
+    EXPECT_EQ(read->herdUrl(), std::nullopt);
     ASSERT_TRUE(read->gitRepository().has_value());
     EXPECT_TRUE(read->gitRepository()->isEmpty());
     EXPECT_EQ(read->hostPort(), std::nullopt);

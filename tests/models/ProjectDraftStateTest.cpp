@@ -40,7 +40,7 @@ TEST(ProjectDraftStateTest, EveryFieldRoundTrips)
     s.sshCopyRemotePath = "/var/www/site";
     s.sshCopyExcludes = QStringList { "wp-content/uploads", "node_modules" };
     s.sshCopyInitGitRepo = false;
-    s.sshCopySiteURL = "https://example.org";
+    s.sshCopySiteUrl = "https://example.org";
     s.sshCopyLinksThemeRepo = true;
     s.sshCopyThemeName = "child";
     s.sshCopyPluginNames = "a, b";

@@ -16,7 +16,7 @@ TEST(ProjectTest, NewProjectStartsAtTheValuesAtCreation)
     const QDateTime before = QDateTime::currentDateTimeUtc();
     Project project(QStringLiteral("My Site"), QStringLiteral("/home/me/sites/my-site"), ProjectType::laravel);
     EXPECT_FALSE(project.id().isNull());
-    EXPECT_EQ(project.herdURL(), QStringLiteral("My Site.test")) << "the name is used exactly as given";
+    EXPECT_EQ(project.herdUrl(), QStringLiteral("My Site.test")) << "the name is used exactly as given";
     EXPECT_EQ(project.containerPort(), 80);
     EXPECT_EQ(project.sortOrder(), 0);
     EXPECT_EQ(project.notes(), QString());

@@ -22,11 +22,11 @@ TEST(ValetHostTest, TheTwoHostsAndTheirFolders)
 
 TEST(ValetHostTest, RuntimeIdentifiersNameTheirHostExactly)
 {
-    EXPECT_EQ(ValetHost::hostForRuntimeID(std::nullopt), ValetHost::herd());
-    EXPECT_EQ(ValetHost::hostForRuntimeID(QStringLiteral("herd")), ValetHost::herd());
-    EXPECT_EQ(ValetHost::hostForRuntimeID(QStringLiteral("ferncastle")), ValetHost::ferncastle());
+    EXPECT_EQ(ValetHost::hostForRuntimeId(std::nullopt), ValetHost::herd());
+    EXPECT_EQ(ValetHost::hostForRuntimeId(QStringLiteral("herd")), ValetHost::herd());
+    EXPECT_EQ(ValetHost::hostForRuntimeId(QStringLiteral("ferncastle")), ValetHost::ferncastle());
     for (const char *id : { "Herd", "", "apple-container" })
-        EXPECT_EQ(ValetHost::hostForRuntimeID(QString::fromLatin1(id)), std::nullopt) << id;
+        EXPECT_EQ(ValetHost::hostForRuntimeId(QString::fromLatin1(id)), std::nullopt) << id;
 }
 
 TEST(ValetHostTest, TextsAndCommandsForFerncastle)

@@ -40,8 +40,8 @@ QJsonObject ActivityEvent::toJson() const
     object.insert(QStringLiteral("kind"), rawValue(kind));
     if (detail)
         object.insert(QStringLiteral("detail"), *detail);
-    if (relatedID)
-        object.insert(QStringLiteral("relatedID"), uuidText(*relatedID));
+    if (relatedId)
+        object.insert(QStringLiteral("relatedID"), uuidText(*relatedId));
     return object;
 }
 
@@ -55,7 +55,7 @@ std::expected<ActivityEvent, JsonDecodeError> ActivityEvent::fromJson(const QJso
     event.projectName = reader.optionalString(QStringLiteral("projectName"));
     event.kind = reader.raw<ActivityEventKind>(QStringLiteral("kind"));
     event.detail = reader.optionalString(QStringLiteral("detail"));
-    event.relatedID = reader.optionalUuid(QStringLiteral("relatedID"));
+    event.relatedId = reader.optionalUuid(QStringLiteral("relatedID"));
     if (!reader.ok())
         return std::unexpected(*reader.error());
     event.timestamp = dateFromReferenceSeconds(seconds);
@@ -74,8 +74,8 @@ size_t qHash(const ActivityEvent &event, size_t seed) noexcept
     seed = combine(seed, int(event.kind));
     seed = combine(seed, event.detail.value_or(QString()));
     seed = combine(seed, event.detail.has_value());
-    seed = combine(seed, event.relatedID.value_or(QUuid()));
-    seed = combine(seed, event.relatedID.has_value());
+    seed = combine(seed, event.relatedId.value_or(QUuid()));
+    seed = combine(seed, event.relatedId.has_value());
     return seed;
 }
 

@@ -24,7 +24,7 @@ struct ActivityEvent
     std::optional<QString> projectName;
     ActivityEventKind kind = ActivityEventKind::projectCreated;
     std::optional<QString> detail;
-    std::optional<QUuid> relatedID;
+    std::optional<QUuid> relatedId;
 
     bool operator==(const ActivityEvent &other) const = default;
 

@@ -236,9 +236,9 @@ const QList<ActivityEvent> &ActivityEventStore::archivedEvents() const
     return m_archivedEvents;
 }
 
-const QSet<QUuid> &ActivityEventStore::seenBackupFailureIDs() const
+const QSet<QUuid> &ActivityEventStore::seenBackupFailureIds() const
 {
-    return m_seenBackupFailureIDs;
+    return m_seenBackupFailureIds;
 }
 
 void ActivityEventStore::load()
@@ -254,8 +254,8 @@ void ActivityEventStore::load()
     }
     const Decoded decoded = decode(file.readAll());
     m_events = withMaskedDetails(decoded.snapshot.events.mid(0, maxEvents));
-    m_seenBackupFailureIDs
-        = QSet<QUuid>(decoded.snapshot.seenBackupFailureIDs.cbegin(), decoded.snapshot.seenBackupFailureIDs.cend());
+    m_seenBackupFailureIds
+        = QSet<QUuid>(decoded.snapshot.seenBackupFailureIds.cbegin(), decoded.snapshot.seenBackupFailureIds.cend());
     m_archivedEvents = withMaskedDetails(decoded.snapshot.archivedEvents.mid(0, maxArchivedEvents));
     if (decoded.unreadable || decoded.damagedElements > 0 || decoded.salvaged)
         m_writer->keepAsideFirst = true;
@@ -266,7 +266,7 @@ void ActivityEventStore::load()
                      .arg(problems)
                      .arg(m_events.size())
                      .arg(m_archivedEvents.size())
-                     .arg(m_seenBackupFailureIDs.size()),
+                     .arg(m_seenBackupFailureIds.size()),
             ActivityType::warning);
     else if (decoded.unreadable || decoded.damagedElements > 0)
         m_report(
@@ -286,7 +286,7 @@ QByteArray ActivityEventStore::encode(const Snapshot &snapshot)
     // Each list is written by QJsonDocument. Only the outer object is put together here: a QJsonObject
     // sorts its keys, and the file keeps "events", "seenBackupFailureIDs" and "archived" in that order.
     QJsonArray seen;
-    for (const QUuid &id : snapshot.seenBackupFailureIDs)
+    for (const QUuid &id : snapshot.seenBackupFailureIds)
         seen.append(uuidText(id));
     return QByteArrayLiteral("{\"events\":") + compactJson(eventArray(snapshot.events))
         + QByteArrayLiteral(",\"seenBackupFailureIDs\":") + compactJson(seen) + QByteArrayLiteral(",\"archived\":")
@@ -321,7 +321,7 @@ ActivityEventStore::Decoded ActivityEventStore::decode(const QByteArray &bytes)
         root = document.object();
     }
     result.snapshot.events = decodeList<ActivityEvent>(root, QStringLiteral("events"), result, decodeEvent);
-    result.snapshot.seenBackupFailureIDs
+    result.snapshot.seenBackupFailureIds
         = decodeList<QUuid>(root, QStringLiteral("seenBackupFailureIDs"), result, decodeIdentifier);
     result.snapshot.archivedEvents = decodeList<ActivityEvent>(root, QStringLiteral("archived"), result, decodeEvent);
     return result;
@@ -329,11 +329,11 @@ ActivityEventStore::Decoded ActivityEventStore::decode(const QByteArray &bytes)
 
 ActivityEvent ActivityEventStore::insert(ActivityEventKind kind, const std::optional<QUuid> &projectId,
     const std::optional<QString> &projectName, const std::optional<QString> &detail,
-    const std::optional<QUuid> &relatedID)
+    const std::optional<QUuid> &relatedId)
 {
     const std::optional<QString> masked = detail ? std::optional(maskedDetail(*detail)) : std::nullopt;
     const ActivityEvent event { QUuid::createUuid(), QDateTime::currentDateTimeUtc(), projectId, projectName, kind,
-        masked, relatedID };
+        masked, relatedId };
     m_events.prepend(event);
     if (m_events.size() > maxEvents)
         m_events.resize(maxEvents);
@@ -368,7 +368,7 @@ void ActivityEventStore::takeSnapshot()
     if (!m_snapshotScheduled)
         return;
     m_snapshotScheduled = false;
-    Snapshot snapshot { m_events, QList<QUuid>(m_seenBackupFailureIDs.cbegin(), m_seenBackupFailureIDs.cend()),
+    Snapshot snapshot { m_events, QList<QUuid>(m_seenBackupFailureIds.cbegin(), m_seenBackupFailureIds.cend()),
         m_archivedEvents };
     QMutexLocker lock(&m_writer->mutex);
     m_writer->pending = std::move(snapshot);
@@ -393,13 +393,13 @@ QList<ActivityEvent> ActivityEventStore::eventsForProject(const QUuid &projectId
 
 void ActivityEventStore::markBackupFailuresSeen()
 {
-    const qsizetype before = m_seenBackupFailureIDs.size();
+    const qsizetype before = m_seenBackupFailureIds.size();
     for (const ActivityEvent &event : std::as_const(m_events))
         if (event.kind == ActivityEventKind::backupFailed)
-            m_seenBackupFailureIDs.insert(event.id);
-    if (m_seenBackupFailureIDs.size() == before)
+            m_seenBackupFailureIds.insert(event.id);
+    if (m_seenBackupFailureIds.size() == before)
         return;
-    Q_EMIT seenBackupFailureIDsChanged();
+    Q_EMIT seenBackupFailureIdsChanged();
     persist();
 }
 

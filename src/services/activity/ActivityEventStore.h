@@ -32,7 +32,7 @@ public:
     struct Snapshot
     {
         QList<ActivityEvent> events;
-        QList<QUuid> seenBackupFailureIDs;
+        QList<QUuid> seenBackupFailureIds;
         QList<ActivityEvent> archivedEvents;
     };
 
@@ -62,13 +62,13 @@ public:
 
     const QList<ActivityEvent> &events() const;
     const QList<ActivityEvent> &archivedEvents() const;
-    const QSet<QUuid> &seenBackupFailureIDs() const;
+    const QSet<QUuid> &seenBackupFailureIds() const;
 
     // Stamps a new event and puts it first (the oldest live event beyond the limit drops out). The
     // detail is kept masked.
     ActivityEvent insert(ActivityEventKind kind, const std::optional<QUuid> &projectId,
         const std::optional<QString> &projectName, const std::optional<QString> &detail,
-        const std::optional<QUuid> &relatedID);
+        const std::optional<QUuid> &relatedId);
 
     // Schedules a write of the whole record, taken from the state of a moment later.
     void persist();
@@ -97,7 +97,7 @@ public:
 Q_SIGNALS:
     void eventsChanged();
     void archivedEventsChanged();
-    void seenBackupFailureIDsChanged();
+    void seenBackupFailureIdsChanged();
 
 private:
     struct Writer;
@@ -115,7 +115,7 @@ private:
 
     QList<ActivityEvent> m_events;
     QList<ActivityEvent> m_archivedEvents;
-    QSet<QUuid> m_seenBackupFailureIDs;
+    QSet<QUuid> m_seenBackupFailureIds;
 };
 
 } // namespace tessary

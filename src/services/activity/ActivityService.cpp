@@ -61,8 +61,8 @@ ActivityService::ActivityService(const Options &options, QObject *parent)
 {
     connect(&m_eventStore, &ActivityEventStore::eventsChanged, this, &ActivityService::eventsChanged);
     connect(&m_eventStore, &ActivityEventStore::archivedEventsChanged, this, &ActivityService::archivedEventsChanged);
-    connect(&m_eventStore, &ActivityEventStore::seenBackupFailureIDsChanged, this,
-        &ActivityService::seenBackupFailureIDsChanged);
+    connect(&m_eventStore, &ActivityEventStore::seenBackupFailureIdsChanged, this,
+        &ActivityService::seenBackupFailureIdsChanged);
 
     m_diagnostics.rotate();
     log(kMainUI, QStringLiteral("Application initialized"), ActivityType::success);
@@ -193,10 +193,10 @@ void ActivityService::writeDiagnosticsFile(const QString &path, const QString &t
 
 void ActivityService::record(ActivityEventKind kind, const std::optional<QUuid> &projectId,
     const std::optional<QString> &projectName, const std::optional<QString> &detail,
-    const std::optional<QUuid> &relatedID)
+    const std::optional<QUuid> &relatedId)
 {
     // The event keeps its detail masked, and so it is logged, written and handed on.
-    const ActivityEvent event = m_eventStore.insert(kind, projectId, projectName, detail, relatedID);
+    const ActivityEvent event = m_eventStore.insert(kind, projectId, projectName, detail, relatedId);
     QString message = title(kind);
     if (event.detail)
         message += QStringLiteral(" \u2014 ") + *event.detail;
@@ -220,9 +220,9 @@ const QList<ActivityEvent> &ActivityService::archivedEvents() const
     return m_eventStore.archivedEvents();
 }
 
-const QSet<QUuid> &ActivityService::seenBackupFailureIDs() const
+const QSet<QUuid> &ActivityService::seenBackupFailureIds() const
 {
-    return m_eventStore.seenBackupFailureIDs();
+    return m_eventStore.seenBackupFailureIds();
 }
 
 QList<ActivityEvent> ActivityService::eventsForProject(const QUuid &projectId, int limit, bool all) const

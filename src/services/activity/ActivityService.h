@@ -100,7 +100,7 @@ public:
     // "Workspace"), written to "activity-events.json" and handed to the system notifier.
     void record(ActivityEventKind kind, const std::optional<QUuid> &projectId = std::nullopt,
         const std::optional<QString> &projectName = std::nullopt, const std::optional<QString> &detail = std::nullopt,
-        const std::optional<QUuid> &relatedID = std::nullopt);
+        const std::optional<QUuid> &relatedId = std::nullopt);
     // Schedules a write of the whole activity record.
     void persist();
 
@@ -108,7 +108,7 @@ public:
     const QList<ActivityEvent> &events() const;
     // Most recently archived first, at most 2000.
     const QList<ActivityEvent> &archivedEvents() const;
-    const QSet<QUuid> &seenBackupFailureIDs() const;
+    const QSet<QUuid> &seenBackupFailureIds() const;
 
     // One project's live events, newest first: all of them, or at most `limit`.
     QList<ActivityEvent> eventsForProject(const QUuid &projectId, int limit, bool all) const;
@@ -129,7 +129,7 @@ Q_SIGNALS:
     void entriesChanged();
     void eventsChanged();
     void archivedEventsChanged();
-    void seenBackupFailureIDsChanged();
+    void seenBackupFailureIdsChanged();
 
 private:
     void recordLine(const QString &category, const QString &message, ActivityType level);

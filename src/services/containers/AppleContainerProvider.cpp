@@ -495,7 +495,7 @@ QCoro::Task<void> AppleContainerProvider::refreshStatus(Project &project)
         m_runStates.setServedReachability(std::nullopt, projectId);
 }
 
-std::optional<QUrl> AppleContainerProvider::localURL(const Project &project) const
+std::optional<QUrl> AppleContainerProvider::localUrl(const Project &project) const
 {
     const std::optional<qint64> port = project.hostPort();
     if (!port || *port < 1)

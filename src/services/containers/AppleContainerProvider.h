@@ -99,7 +99,7 @@ public:
     // or transitional state stays as it is, as does everything when the listing fails.
     QCoro::Task<void> refreshStatus(Project &project) override;
     // "http://127.0.0.1:" and the host port, when the project has one.
-    std::optional<QUrl> localURL(const Project &project) const override;
+    std::optional<QUrl> localUrl(const Project &project) const override;
     // The application container's log (its output and error output).
     QCoro::Task<QString> logs(const Project &project) override;
     QCoro::Task<DatabaseTransferOutcome> backupDatabase(

@@ -50,9 +50,9 @@ void CertificateStatusService::setClock(std::function<QDateTime()> clock)
     m_clock = std::move(clock);
 }
 
-QString CertificateStatusService::domainKey(const QString &siteURL)
+QString CertificateStatusService::domainKey(const QString &siteUrl)
 {
-    QString key = siteURL.trimmed();
+    QString key = siteUrl.trimmed();
     key.remove(QStringLiteral("https://"));
     key.remove(QStringLiteral("http://"));
     qsizetype start = 0;
@@ -64,24 +64,24 @@ QString CertificateStatusService::domainKey(const QString &siteURL)
     return key.sliced(start, end - start).toLower();
 }
 
-std::optional<CertificateStatus> CertificateStatusService::status(const QString &siteURL) const
+std::optional<CertificateStatus> CertificateStatusService::status(const QString &siteUrl) const
 {
-    const auto found = m_statuses.constFind(domainKey(siteURL));
+    const auto found = m_statuses.constFind(domainKey(siteUrl));
     if (found == m_statuses.cend())
         return std::nullopt;
     return found->reclassified(m_clock(), expiryWarningWindow);
 }
 
-QStringList CertificateStatusService::siteURLs(const QList<Project *> &projects)
+QStringList CertificateStatusService::siteUrls(const QList<Project *> &projects)
 {
     QStringList urls;
     bool hostsChanged = false;
     bool checksChanged = false;
     for (const Project *project : projects) {
-        const std::optional<ValetHost> host = ValetHost::hostForRuntimeID(project->runtimeId());
+        const std::optional<ValetHost> host = ValetHost::hostForRuntimeId(project->runtimeId());
         if (!host)
             continue;
-        const std::optional<QString> url = project->herdURL();
+        const std::optional<QString> url = project->herdUrl();
         if (!url)
             continue;
         const QString key = domainKey(*url);
@@ -103,11 +103,11 @@ QStringList CertificateStatusService::siteURLs(const QList<Project *> &projects)
     return urls;
 }
 
-void CertificateStatusService::refreshIfStale(const QStringList &siteURLs)
+void CertificateStatusService::refreshIfStale(const QStringList &siteUrls)
 {
     const QDateTime now = m_clock();
     QSet<QString> stale;
-    for (const QString &url : siteURLs) {
+    for (const QString &url : siteUrls) {
         const QString key = domainKey(url);
         if (key.isEmpty())
             continue;
@@ -118,10 +118,10 @@ void CertificateStatusService::refreshIfStale(const QStringList &siteURLs)
     check(stale);
 }
 
-void CertificateStatusService::refresh(const QStringList &siteURLs)
+void CertificateStatusService::refresh(const QStringList &siteUrls)
 {
     QSet<QString> keys;
-    for (const QString &url : siteURLs)
+    for (const QString &url : siteUrls)
         if (const QString key = domainKey(url); !key.isEmpty())
             keys.insert(key);
     check(keys);
@@ -177,9 +177,9 @@ QCoro::Task<void> CertificateStatusService::readAndApply(QSet<QString> pending, 
     Q_EMIT inFlightChanged();
 }
 
-QCoro::Task<bool> CertificateStatusService::renew(QString siteURL)
+QCoro::Task<bool> CertificateStatusService::renew(QString siteUrl)
 {
-    const QString key = domainKey(siteURL);
+    const QString key = domainKey(siteUrl);
     const ValetHost host = hostForDomain(key);
     const QString valetFolder = host.valetFolder();
     const QString site = HerdProxies::siteName(key, valetTLD(valetFolder));

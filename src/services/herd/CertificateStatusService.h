@@ -41,22 +41,22 @@ public:
 
     // A site URL as the key of the maps: trimmed, every "https://" then "http://" removed, slashes
     // trimmed, lower-cased. A port or path stays; empty when the URL names no domain.
-    static QString domainKey(const QString &siteURL);
+    static QString domainKey(const QString &siteUrl);
 
     // The stored status judged at the current time; nothing until a check or renewal of the domain
     // finished. Touches no file.
-    std::optional<CertificateStatus> status(const QString &siteURL) const;
+    std::optional<CertificateStatus> status(const QString &siteUrl) const;
     // The site URLs of the projects served by a Valet-style host, as stored; records each domain's
     // host, and a domain whose host changed is checked again at the next refreshIfStale.
-    QStringList siteURLs(const QList<Project *> &projects);
+    QStringList siteUrls(const QList<Project *> &projects);
     // Checks the domains never checked or last checked six hours ago or more.
-    void refreshIfStale(const QStringList &siteURLs);
+    void refreshIfStale(const QStringList &siteUrls);
     // Checks every given domain.
-    void refresh(const QStringList &siteURLs);
+    void refresh(const QStringList &siteUrls);
     // Re-secures the site through its host (re-creating a secure proxy when the domain is one), reads
     // its certificate again and logs the outcome: true when the host succeeded and the new
     // certificate is valid. False without any effect while Herd Integration is off.
-    QCoro::Task<bool> renew(QString siteURL);
+    QCoro::Task<bool> renew(QString siteUrl);
 
     const QHash<QString, CertificateStatus> &statuses() const { return m_statuses; }
     const QHash<QString, QDateTime> &lastChecked() const { return m_lastChecked; }

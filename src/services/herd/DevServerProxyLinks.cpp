@@ -30,7 +30,7 @@ const QString category = QString::fromLatin1(HerdService::logCategory);
 // A project's host: the host its runtime identifier names, Laravel Herd when it names none.
 std::optional<ValetHost> hostOf(const Project &project)
 {
-    return ValetHost::hostForRuntimeID(project.runtimeId());
+    return ValetHost::hostForRuntimeId(project.runtimeId());
 }
 
 QString resolvedFolder(const QString &folder)
@@ -65,7 +65,7 @@ QList<Project *> DevServerProxyLinks::adoptExistingProxies(
     for (Project *project : projects) {
         if (!isAstro(*project) || m_registry.providerForProject(*project).managesLifecycle())
             continue;
-        const std::optional<QString> domain = siteDomain(project->herdURL());
+        const std::optional<QString> domain = siteDomain(project->herdUrl());
         if (!domain || !proxyDomains.contains(*domain))
             candidates.append(project);
     }
@@ -74,7 +74,7 @@ QList<Project *> DevServerProxyLinks::adoptExistingProxies(
 
     QSet<QString> claimed;
     for (const Project *project : projects)
-        if (const std::optional<QString> domain = siteDomain(project->herdURL()))
+        if (const std::optional<QString> domain = siteDomain(project->herdUrl()))
             claimed.insert(*domain);
     QHash<QUuid, int> portOf;
     QHash<int, int> candidatesOnPort;
@@ -100,8 +100,8 @@ QList<Project *> DevServerProxyLinks::adoptExistingProxies(
         }
         if (matches != 1)
             continue;
-        const std::optional<QString> previous = siteDomain(project->herdURL());
-        project->setHerdURL(match->domain);
+        const std::optional<QString> previous = siteDomain(project->herdUrl());
+        project->setHerdUrl(match->domain);
         for (ProjectEnvironment *environment : project->projectEnvironments()) {
             if (environment->name() != QLatin1String("local"))
                 continue;
@@ -137,7 +137,7 @@ std::optional<QString> DevServerProxyLinks::astroLinkDomain(Project &project) co
             adoptExistingProxies(sameHost, proxies);
         }
     }
-    return siteDomain(project.herdURL());
+    return siteDomain(project.herdUrl());
 }
 
 QCoro::Task<void> DevServerProxyLinks::linkDevServer(

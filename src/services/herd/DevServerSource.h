@@ -26,7 +26,7 @@ public:
         QString name;
         // The folder the dev server runs in.
         QString path;
-        std::optional<QString> herdURL;
+        std::optional<QString> herdUrl;
         std::optional<QString> linkDomain;
         std::optional<ValetHost> linkHost;
     };
@@ -38,7 +38,7 @@ public:
     // The slot's dev server is being started.
     virtual bool isStarting() const = 0;
     // Where the project's dev-server log is written.
-    virtual QString logFileURL(const QUuid &projectId) const = 0;
+    virtual QString logFileUrl(const QUuid &projectId) const = 0;
     // For each working folder of a process listening on TCP ports, those ports. Never fails: an
     // inspection that finds nothing gives an empty map.
     virtual QCoro::Task<QHash<QString, QSet<int>>> listeningPortsByFolder() = 0;

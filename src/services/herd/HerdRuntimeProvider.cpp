@@ -26,7 +26,7 @@ HerdRuntimeProvider::HerdRuntimeProvider(
 
 QString HerdRuntimeProvider::id() const
 {
-    return m_herd.host().runtimeID;
+    return m_herd.host().runtimeId;
 }
 
 QString HerdRuntimeProvider::displayName() const
@@ -162,7 +162,7 @@ QCoro::Task<QString> HerdRuntimeProvider::logs(const Project &project)
 {
     if (!m_devServers)
         co_return QString();
-    const QString path = m_devServers->logFileURL(project.id());
+    const QString path = m_devServers->logFileUrl(project.id());
     QFuture<QString> tail = QtConcurrent::run([path] { return readLogTail(path); });
     co_return co_await tail;
 }

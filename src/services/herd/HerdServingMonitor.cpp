@@ -93,15 +93,15 @@ QCoro::Task<void> HerdServingMonitor::check(QList<Project *> projects)
 {
     QHash<QString, int> projectsOnHost;
     for (const Project *project : std::as_const(projects))
-        if (const std::optional<ValetHost> host = ValetHost::hostForRuntimeID(project->runtimeId()))
-            ++projectsOnHost[host->runtimeID];
+        if (const std::optional<ValetHost> host = ValetHost::hostForRuntimeId(project->runtimeId()))
+            ++projectsOnHost[host->runtimeId];
 
     std::optional<ValetHost> chosen;
     int chosenCount = -1;
     for (const ValetHost &host : ValetHost::all()) {
         if (!PermissionsService::isHerdIntegrationEnabled() || !m_environment.isInstalled(host))
             continue;
-        const int count = projectsOnHost.value(host.runtimeID);
+        const int count = projectsOnHost.value(host.runtimeId);
         // Ties keep the earlier host, Laravel Herd.
         if (count > chosenCount) {
             chosen = host;

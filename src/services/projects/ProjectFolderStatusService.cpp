@@ -82,17 +82,17 @@ QString ProjectFolderStatusService::didMigrateLegacyFieldsKey()
     return QStringLiteral("didMigrateProjectLegacyFieldsToEnvs");
 }
 
-QSet<QUuid> ProjectFolderStatusService::missingProjectIDs() const
+QSet<QUuid> ProjectFolderStatusService::missingProjectIds() const
 {
-    return m_missingProjectIDs;
+    return m_missingProjectIds;
 }
 
-void ProjectFolderStatusService::setMissingProjectIDs(const QSet<QUuid> &ids)
+void ProjectFolderStatusService::setMissingProjectIds(const QSet<QUuid> &ids)
 {
-    if (ids == m_missingProjectIDs)
+    if (ids == m_missingProjectIds)
         return;
-    m_missingProjectIDs = ids;
-    Q_EMIT missingProjectIDsChanged();
+    m_missingProjectIds = ids;
+    Q_EMIT missingProjectIdsChanged();
 }
 
 QCoro::Task<void> ProjectFolderStatusService::refresh(QList<Project *> projects)
@@ -104,16 +104,16 @@ QCoro::Task<void> ProjectFolderStatusService::refresh(QList<Project *> projects)
         folders.append({ project->id(), project->path() });
     QFuture<QSet<QUuid>> check = QtConcurrent::run(&checkPool(), missingOf, folders);
     const QSet<QUuid> missing = co_await check;
-    setMissingProjectIDs(missing);
+    setMissingProjectIds(missing);
 }
 
 void ProjectFolderStatusService::refreshProject(const Project &project)
 {
     if (isMissing(project.path()))
-        m_missingProjectIDs.insert(project.id());
+        m_missingProjectIds.insert(project.id());
     else
-        m_missingProjectIDs.remove(project.id());
-    Q_EMIT missingProjectIDsChanged();
+        m_missingProjectIds.remove(project.id());
+    Q_EMIT missingProjectIdsChanged();
 }
 
 void ProjectFolderStatusService::migrateLegacyProjectFields(ModelContext &context)
@@ -136,8 +136,8 @@ void ProjectFolderStatusService::migrateLegacyProjectFields(ModelContext &contex
         if (!local)
             continue;
         bool changed = false;
-        if (isBlank(local->localUrl()) && !isBlank(project->herdURL())) {
-            local->setLocalUrl(project->herdURL());
+        if (isBlank(local->localUrl()) && !isBlank(project->herdUrl())) {
+            local->setLocalUrl(project->herdUrl());
             changed = true;
         }
         if (isBlank(local->localDbName()) && !isBlank(project->databaseName())) {

@@ -20,7 +20,7 @@ class UserDefaults;
 class ProjectFolderStatusService : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QSet<QUuid> missingProjectIDs READ missingProjectIDs NOTIFY missingProjectIDsChanged)
+    Q_PROPERTY(QSet<QUuid> missingProjectIds READ missingProjectIds NOTIFY missingProjectIdsChanged)
 
 public:
     // UserDefaults::standard() when no settings are given.
@@ -31,7 +31,7 @@ public:
     static QString didMigrateLegacyFieldsKey(); // "didMigrateProjectLegacyFieldsToEnvs"
 
     // The projects whose folder was missing at the last check; empty until a check has finished.
-    QSet<QUuid> missingProjectIDs() const;
+    QSet<QUuid> missingProjectIds() const;
 
     // Recomputes the set for exactly these projects (the caller's whole list) and publishes it when
     // it differs. A project with an empty path is never missing; any kind of entry counts as present.
@@ -45,13 +45,13 @@ public:
     void migrateLegacyProjectFields(ModelContext &context);
 
 Q_SIGNALS:
-    void missingProjectIDsChanged();
+    void missingProjectIdsChanged();
 
 private:
-    void setMissingProjectIDs(const QSet<QUuid> &ids);
+    void setMissingProjectIds(const QSet<QUuid> &ids);
 
     UserDefaults *m_defaults;
-    QSet<QUuid> m_missingProjectIDs;
+    QSet<QUuid> m_missingProjectIds;
 };
 
 } // namespace tessary

@@ -2,7 +2,7 @@
 
 namespace tessary {
 
-std::optional<QUrl> RuntimeProvider::localURL(const Project &) const
+std::optional<QUrl> RuntimeProvider::localUrl(const Project &) const
 {
     return std::nullopt;
 }

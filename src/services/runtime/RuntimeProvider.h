@@ -58,7 +58,7 @@ public:
     virtual QCoro::Task<void> refreshStatus(Project &project) = 0;
 
     // The address at which the provider itself serves the project; none by default.
-    virtual std::optional<QUrl> localURL(const Project &project) const;
+    virtual std::optional<QUrl> localUrl(const Project &project) const;
     // Recent log text of the project's server.
     virtual QCoro::Task<QString> logs(const Project &project) = 0;
 

@@ -23,12 +23,12 @@ RuntimeProviderRegistry::RuntimeProviderRegistry(std::unique_ptr<RuntimeProvider
 RuntimeProvider &RuntimeProviderRegistry::providerForProject(const Project &project) const
 {
     if (const std::optional<QString> runtimeId = project.runtimeId())
-        if (RuntimeProvider *provider = providerWithID(*runtimeId))
+        if (RuntimeProvider *provider = providerWithId(*runtimeId))
             return *provider;
     return *m_herd;
 }
 
-RuntimeProvider *RuntimeProviderRegistry::providerWithID(const QString &id) const
+RuntimeProvider *RuntimeProviderRegistry::providerWithId(const QString &id) const
 {
     for (RuntimeProvider *provider : m_providers)
         if (provider->id() == id)

@@ -35,7 +35,7 @@ public:
     // none or one that no provider has. Never absent.
     RuntimeProvider &providerForProject(const Project &project) const;
     // The provider with exactly this identifier, or none.
-    RuntimeProvider *providerWithID(const QString &id) const;
+    RuntimeProvider *providerWithId(const QString &id) const;
 
 private:
     std::unique_ptr<RuntimeProvider> m_herd;

@@ -121,7 +121,7 @@ QStringList ShellService::searchPaths(const QString &home, const std::optional<Q
 QStringList ShellService::searchPathsForRuntime(const std::optional<QString> &runtimeId)
 {
     QStringList folders = searchPaths(QDir::homePath(), phpBinaryOverride());
-    const std::optional<ValetHost> host = ValetHost::hostForRuntimeID(runtimeId);
+    const std::optional<ValetHost> host = ValetHost::hostForRuntimeId(runtimeId);
     if (!host)
         return folders;
 

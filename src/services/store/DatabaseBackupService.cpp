@@ -132,7 +132,7 @@ DatabaseBackupService::DatabaseBackupService(const Options &options)
     : m_defaults(options.defaults ? options.defaults : &UserDefaults::standard())
     , m_instanceLock(options.instanceLock ? options.instanceLock : &InstanceLock::shared())
     , m_now(options.now)
-    , m_storeURL(AppPaths::dataPath(storeFileName()))
+    , m_storeUrl(AppPaths::dataPath(storeFileName()))
 { }
 
 DatabaseBackupService &DatabaseBackupService::shared()
@@ -165,9 +165,9 @@ QString DatabaseBackupService::backupFileNameFormat()
     return QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 }
 
-QString DatabaseBackupService::storeURL() const
+QString DatabaseBackupService::storeUrl() const
 {
-    return m_storeURL;
+    return m_storeUrl;
 }
 
 QDateTime DatabaseBackupService::now() const
@@ -177,7 +177,7 @@ QDateTime DatabaseBackupService::now() const
 
 // ---- Where the store lives ----------------------------------------------------------------------
 
-QString DatabaseBackupService::resolveStoreURL()
+QString DatabaseBackupService::resolveStoreUrl()
 {
     const QString support = AppPaths::userDataLocation();
     const QString folder = AppPaths::dataFolder();
@@ -185,7 +185,7 @@ QString DatabaseBackupService::resolveStoreURL()
     const QString oldLocation = joinPath(support, storeFileName());
 
     const auto settle = [this](const QString &location) {
-        m_storeURL = location;
+        m_storeUrl = location;
         if (QFileInfo::exists(stagedRestorePath(location))) {
             if (!m_instanceLock->isHeldElsewhere(kRestartWaitMs))
                 applyStagedRestore(location);
@@ -206,7 +206,7 @@ QString DatabaseBackupService::resolveStoreURL()
 
     // Another process may have the older store open: use it where it is and copy nothing.
     if (isAnotherInstanceRunning()) {
-        m_storeURL = oldLocation;
+        m_storeUrl = oldLocation;
         return oldLocation;
     }
 
@@ -219,7 +219,7 @@ QString DatabaseBackupService::resolveStoreURL()
         if (!QFile::copy(oldLocation + suffix, newLocation + suffix)) {
             for (const QString &partSuffix : QStringList { QString() } + kCompanionSuffixes)
                 QFile::remove(newLocation + partSuffix);
-            m_storeURL = oldLocation;
+            m_storeUrl = oldLocation;
             return oldLocation;
         }
     }
@@ -243,7 +243,7 @@ QString DatabaseBackupService::stagedRestorePath(const QString &storePath)
 
 bool DatabaseBackupService::hasStagedRestore() const
 {
-    return QFileInfo::exists(stagedRestorePath(m_storeURL));
+    return QFileInfo::exists(stagedRestorePath(m_storeUrl));
 }
 
 void DatabaseBackupService::applyStagedRestore(const QString &storePath)
@@ -287,7 +287,7 @@ void DatabaseBackupService::applyStagedRestore(const QString &storePath)
 
 QString DatabaseBackupService::backupsDirectory() const
 {
-    const QString folder = joinPath(QFileInfo(m_storeURL).absolutePath(), backupsFolderName());
+    const QString folder = joinPath(QFileInfo(m_storeUrl).absolutePath(), backupsFolderName());
     if (!QFileInfo::exists(folder))
         AppPaths::ensurePrivateFolder(folder);
     return folder;
@@ -296,7 +296,7 @@ QString DatabaseBackupService::backupsDirectory() const
 QCoro::Task<std::expected<QString, DatabaseBackupError>> DatabaseBackupService::createBackup()
 {
     const QString folder = backupsDirectory();
-    const QString source = m_storeURL;
+    const QString source = m_storeUrl;
     if (!pathExists(source)) {
         const QString detail = QStringLiteral("No database to backup");
         logLine(detail, ActivityType::warning);
@@ -384,7 +384,7 @@ QCoro::Task<std::expected<void, DatabaseBackupError>> DatabaseBackupService::res
     (void)co_await createBackup();
 
     const QString source = backup.url;
-    const QString staged = stagedRestorePath(m_storeURL);
+    const QString staged = stagedRestorePath(m_storeUrl);
     QFuture<std::expected<void, QString>> work
         = QtConcurrent::run([source, staged] { return copyDatabase(source, staged, Overwrite::replace); });
     const std::expected<void, QString> result = co_await work;

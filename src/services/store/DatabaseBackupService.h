@@ -62,12 +62,12 @@ public:
     static QString backupFileNameFormat(); // "yyyy-MM-dd_HH-mm-ss"
 
     // The live store file: the data folder's "default.store" until resolveStoreURL() decides.
-    QString storeURL() const;
+    QString storeUrl() const;
 
     // Decides, once per launch and before the store is opened, where the store lives. A store found
     // only at the older place (directly in the user's data location) is copied into the data folder
     // once, unless another instance runs or the copy fails; a staged restore is then swapped in.
-    QString resolveStoreURL();
+    QString resolveStoreUrl();
 
     // True when another running instance of the program holds the data folder's lock.
     bool isAnotherInstanceRunning();
@@ -108,7 +108,7 @@ private:
     UserDefaults *m_defaults;
     InstanceLock *m_instanceLock;
     std::function<QDateTime()> m_now;
-    QString m_storeURL;
+    QString m_storeUrl;
     // The copies restores are reading now (absolute paths; one entry per restore).
     QStringList m_beingRestored;
 };

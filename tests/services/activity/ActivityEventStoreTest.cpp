@@ -99,7 +99,7 @@ TEST_F(ActivityEventStoreTest, RecordStampsLogsAndHandsTheEventOn)
     EXPECT_EQ(event.projectName, QStringLiteral("Shop"));
     EXPECT_EQ(event.kind, Kind::backupFailed);
     EXPECT_EQ(event.detail, QStringLiteral("disk full"));
-    EXPECT_EQ(event.relatedID, related);
+    EXPECT_EQ(event.relatedId, related);
     EXPECT_EQ(changed.count(), 1);
 
     const ActivityEntry &line = service->entries().front();
@@ -181,7 +181,7 @@ TEST_F(ActivityEventStoreTest, KeptAcrossRestartsInTheDocumentedForm)
     ASSERT_EQ(reopened->archivedEvents().size(), 2);
     EXPECT_EQ(reopened->events().front().kind, Kind::backupCreated);
     EXPECT_EQ(reopened->archivedEvents().front().detail, QStringLiteral("a \"quoted\"\n\u00e9"));
-    EXPECT_EQ(reopened->seenBackupFailureIDs(), QSet<QUuid> { reopened->events().at(1).id });
+    EXPECT_EQ(reopened->seenBackupFailureIds(), QSet<QUuid> { reopened->events().at(1).id });
     EXPECT_EQ(reopened->eventsForProject(project, 20, false).size(), 1);
 }
 
@@ -219,7 +219,7 @@ TEST_F(ActivityEventStoreTest, DamagedElementsAreSkippedAndTheFileIsKeptAsideBef
 
     auto service = makeService();
     EXPECT_EQ(service->events(), good);
-    EXPECT_EQ(service->seenBackupFailureIDs(), QSet<QUuid> { seen });
+    EXPECT_EQ(service->seenBackupFailureIds(), QSet<QUuid> { seen });
     EXPECT_EQ(service->archivedEvents().size(), 1);
     const bool logged = std::any_of(service->entries().cbegin(), service->entries().cend(), [](const ActivityEntry &e) {
         return e.status.contains(QStringLiteral("could not be read"))
@@ -343,7 +343,7 @@ TEST_F(ActivityEventStoreTest, OperationsThatChangeNothingWriteNothing)
     ActivityEvent failure = makeEvent(50, Kind::backupFailed);
     writeRecord({ { failure }, { failure.id }, { makeEvent(10) } });
     auto service = makeService();
-    QSignalSpy seenChanged(service.get(), &ActivityService::seenBackupFailureIDsChanged);
+    QSignalSpy seenChanged(service.get(), &ActivityService::seenBackupFailureIdsChanged);
     QSignalSpy archivedChanged(service.get(), &ActivityService::archivedEventsChanged);
 
     service->deleteArchivedEvent(QUuid::createUuid());
@@ -367,7 +367,7 @@ TEST_F(ActivityEventStoreTest, DeleteAndMarkSeen)
     auto service = makeService();
 
     service->markBackupFailuresSeen();
-    EXPECT_EQ(service->seenBackupFailureIDs(), QSet<QUuid> { liveFailure.id }); // not the archived one
+    EXPECT_EQ(service->seenBackupFailureIds(), QSet<QUuid> { liveFailure.id }); // not the archived one
 
     service->deleteArchivedEvent(archivedFailure.id);
     EXPECT_EQ(service->archivedEvents(), QList<ActivityEvent> { kept });
@@ -479,7 +479,7 @@ TEST_F(ActivityEventStoreTest, ADamagedFileKeepsEveryCompleteElement)
 
         auto service = makeService();
         EXPECT_EQ(service->events(), c.events);
-        EXPECT_EQ(service->seenBackupFailureIDs(), QSet<QUuid>(c.seen.cbegin(), c.seen.cend()));
+        EXPECT_EQ(service->seenBackupFailureIds(), QSet<QUuid>(c.seen.cbegin(), c.seen.cend()));
         EXPECT_EQ(service->archivedEvents(), c.archived);
         const QString salvaged = QStringLiteral("salvaged %1 events, %2 archived events and %3 seen backup failures")
                                      .arg(c.events.size())

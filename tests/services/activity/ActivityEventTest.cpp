@@ -21,7 +21,7 @@ ActivityEvent fullEvent()
     event.projectName = QStringLiteral("Shop");
     event.kind = Kind::backupCreated;
     event.detail = QStringLiteral("nightly");
-    event.relatedID = QUuid::createUuid();
+    event.relatedId = QUuid::createUuid();
     return event;
 }
 
@@ -93,7 +93,7 @@ TEST(ActivityEventTest, EncodesEveryFieldInTheStoredForm)
     EXPECT_EQ(object.value(QStringLiteral("id")).toString().size(), 36);
     EXPECT_EQ(object.value(QStringLiteral("kind")).toString(), QStringLiteral("snapshotCreated"));
     EXPECT_EQ(object.value(QStringLiteral("projectId")).toString(), uuidText(*event.projectId));
-    EXPECT_EQ(object.value(QStringLiteral("relatedID")).toString(), uuidText(*event.relatedID));
+    EXPECT_EQ(object.value(QStringLiteral("relatedID")).toString(), uuidText(*event.relatedId));
     // Seconds since 2001-01-01 00:00:00 UTC.
     const double expected = double(event.timestamp.toMSecsSinceEpoch()) / 1000.0 - 978307200.0;
     EXPECT_DOUBLE_EQ(object.value(QStringLiteral("timestamp")).toDouble(), expected);

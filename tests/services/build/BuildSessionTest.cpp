@@ -53,7 +53,7 @@ struct BuildSessionTest : testing::Test
     {
         return waitUntil(
             [&] {
-                for (const pid_t pid : descendantProcessIDs(session.terminal().processId())) {
+                for (const pid_t pid : descendantProcessIds(session.terminal().processId())) {
                     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
                     if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == program)
                         return true;

@@ -21,7 +21,7 @@ TEST_F(AppleContainerProviderTest, StartServesTheProjectOnItsOwnLoopbackPortThen
 {
     Project *project = makeProject(ProjectType::laravel);
     ASSERT_FALSE(project->hostPort());
-    EXPECT_EQ(provider->localURL(*project), std::nullopt);
+    EXPECT_EQ(provider->localUrl(*project), std::nullopt);
 
     ASSERT_TRUE(test::await(provider->start(*project))) << message(*project).toStdString();
     EXPECT_EQ(state(*project), ProjectRunState::running);
@@ -30,7 +30,7 @@ TEST_F(AppleContainerProviderTest, StartServesTheProjectOnItsOwnLoopbackPortThen
     ASSERT_TRUE(project->hostPort());
     const int port = int(*project->hostPort());
     EXPECT_FALSE(project->hasChanges()) << "the assigned port is saved";
-    EXPECT_EQ(provider->localURL(*project), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    EXPECT_EQ(provider->localUrl(*project), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
 
     // Files are served as they are; any other path reaches the front controller through the router.
     EXPECT_EQ(test::httpBody(port, "/style.css"), QByteArray("body {}"));
@@ -248,7 +248,7 @@ TEST_F(AppleContainerProviderTest, PortsVariablesAndNames)
     project->setHostPort(8123);
     EXPECT_EQ(provider->resolvePorts(*project).container, 80);
     EXPECT_EQ(provider->resolvePorts(*project).host, 8123);
-    EXPECT_EQ(provider->localURL(*project), QUrl(QStringLiteral("http://127.0.0.1:8123")));
+    EXPECT_EQ(provider->localUrl(*project), QUrl(QStringLiteral("http://127.0.0.1:8123")));
     EXPECT_EQ(
         AppleContainerProvider::containerName(
             QUuid::fromString(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")), QStringLiteral("tessary-")),

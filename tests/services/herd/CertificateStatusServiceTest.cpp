@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(CertificateStatusServiceTest, TheDomainKeyOfASiteURL)
+TEST_F(CertificateStatusServiceTest, TheDomainKeyOfASiteUrl)
 {
     const QList<std::pair<QString, QString>> cases {
         { "https://Blog.Test/", "blog.test" },
@@ -104,31 +104,31 @@ TEST_F(CertificateStatusServiceTest, ADomainIsReadAgainOnlyWhenStaleOrItsHostCha
 {
     writeFile(certificate(ValetHost::herd(), "blog.test"), certificatePem(now.addDays(100)));
     Project blog(QStringLiteral("Blog"), QStringLiteral("/srv/blog"), ProjectType::laravel);
-    blog.setHerdURL(QStringLiteral("https://blog.test"));
+    blog.setHerdUrl(QStringLiteral("https://blog.test"));
     Project boxed(QStringLiteral("Boxed"), QStringLiteral("/srv/boxed"), ProjectType::laravel);
     boxed.setRuntimeId(QStringLiteral("apple-container"));
-    boxed.setHerdURL(QStringLiteral("boxed.test"));
+    boxed.setHerdUrl(QStringLiteral("boxed.test"));
     Project bare(QStringLiteral("Bare"), QStringLiteral("/srv/bare"), ProjectType::laravel);
-    bare.setHerdURL(std::nullopt);
+    bare.setHerdUrl(std::nullopt);
 
-    EXPECT_EQ(service.siteURLs({ &blog, &boxed, &bare }), QStringList { "https://blog.test" });
+    EXPECT_EQ(service.siteUrls({ &blog, &boxed, &bare }), QStringList { "https://blog.test" });
     EXPECT_EQ(service.hostByDomain().value("blog.test"), ValetHost::herd());
-    refreshed(service.siteURLs({ &blog }), true);
+    refreshed(service.siteUrls({ &blog }), true);
     EXPECT_EQ(kindOf("blog.test"), Kind::valid);
 
     // Fresh: the file is not read again for six hours.
     QFile::remove(certificate(ValetHost::herd(), "blog.test"));
     now = now.addSecs(CertificateStatusService::recheckInterval - 1);
-    refreshed(service.siteURLs({ &blog }), true);
+    refreshed(service.siteUrls({ &blog }), true);
     EXPECT_EQ(kindOf("blog.test"), Kind::valid);
     now = now.addSecs(1);
-    refreshed(service.siteURLs({ &blog }), true);
+    refreshed(service.siteUrls({ &blog }), true);
     EXPECT_EQ(kindOf("blog.test"), Kind::notSecured);
 
     // Moved to Ferncastle: checked again at once, in Ferncastle's folder.
     writeFile(certificate(ValetHost::ferncastle(), "blog.test"), certificatePem(now.addDays(5)));
     blog.setRuntimeId(QStringLiteral("ferncastle"));
-    refreshed(service.siteURLs({ &blog }), true);
+    refreshed(service.siteUrls({ &blog }), true);
     EXPECT_EQ(kindOf("blog.test"), Kind::expiringSoon);
 }
 

@@ -34,12 +34,12 @@ protected:
     }
 
     // An Astro site whose dev server uses `port`, stored in the context.
-    Project *astro(const QString &name, int port, const std::optional<QString> &herdURL = std::nullopt)
+    Project *astro(const QString &name, int port, const std::optional<QString> &herdUrl = std::nullopt)
     {
         const QString folder = QDir::homePath() + QStringLiteral("/sites/") + name;
         writeFile(folder + QStringLiteral("/astro.config.mjs"), "export default {}\n");
         auto made = std::make_unique<Project>(name, folder, ProjectType::staticSite);
-        made->setHerdURL(herdURL);
+        made->setHerdUrl(herdUrl);
         devServers.astroPorts.insert(folder, port);
         return context->insert(std::move(made));
     }
@@ -79,7 +79,7 @@ TEST_F(DevServerProxyLinksTest, AnAstroSiteTakesTheOneProxyOnItsPortOnce)
     const QList<HerdProxy> proxies { proxy("docs-site.test", "http://localhost:4321"),
         proxy("api.test", "http://localhost:8000") };
     EXPECT_EQ(links.adoptExistingProxies({ docs }, proxies), QList<Project *> { docs });
-    EXPECT_EQ(docs->herdURL(), QStringLiteral("docs-site.test"));
+    EXPECT_EQ(docs->herdUrl(), QStringLiteral("docs-site.test"));
     EXPECT_EQ(herdLines(), QStringList { "Linked docs to the existing proxy docs-site.test (port 4321)" });
     EXPECT_TRUE(links.adoptExistingProxies({ docs }, proxies).isEmpty());
     EXPECT_EQ(herdLines().size(), 1);
@@ -98,13 +98,13 @@ TEST_F(DevServerProxyLinksTest, AmbiguousCasesChangeNothing)
     // With one of the two already another project's, the other one is adopted.
     Project *owner = astro(QStringLiteral("owner"), 5999, QStringLiteral("https://A.test/"));
     EXPECT_EQ(links.adoptExistingProxies({ third, owner }, two), QList<Project *> { third });
-    EXPECT_EQ(third->herdURL(), QStringLiteral("b.test"));
+    EXPECT_EQ(third->herdUrl(), QStringLiteral("b.test"));
 
     Project *remote = astro(QStringLiteral("remote"), 4200);
     const QList<HerdProxy> elsewhere { proxy("lan.test", "http://192.168.1.20:4200"),
         proxy("noport.test", "http://localhost") };
     EXPECT_TRUE(links.adoptExistingProxies({ remote }, elsewhere).isEmpty());
-    EXPECT_EQ(remote->herdURL(), std::nullopt);
+    EXPECT_EQ(remote->herdUrl(), std::nullopt);
 }
 
 TEST_F(DevServerProxyLinksTest, TheLocalEnvironmentFollowsWhenItNamedTheOldDomain)
@@ -120,7 +120,7 @@ TEST_F(DevServerProxyLinksTest, TheLocalEnvironmentFollowsWhenItNamedTheOldDomai
     const QList<HerdProxy> proxies { proxy("new.test", "http://localhost:4500"),
         proxy("fresh.test", "http://localhost:4600") };
     EXPECT_EQ(links.adoptExistingProxies({ moved, fresh }, proxies), (QList<Project *> { moved, fresh }));
-    EXPECT_EQ(moved->herdURL(), QStringLiteral("new.test"));
+    EXPECT_EQ(moved->herdUrl(), QStringLiteral("new.test"));
     EXPECT_EQ(same->localUrl(), QStringLiteral("new.test"));
     EXPECT_EQ(other->localUrl(), QStringLiteral("other.test"));
     EXPECT_EQ(capital->localUrl(), QStringLiteral("old.test"));
@@ -147,13 +147,13 @@ TEST_F(DevServerProxyLinksTest, TheDomainToLinkAfterAdoptingAmongTheHostsProject
     Project *blog = astro(QStringLiteral("blog"), 4800);
     ASSERT_TRUE(context->save().has_value());
     EXPECT_EQ(links.astroLinkDomain(*blog), QStringLiteral("blog.test"));
-    EXPECT_EQ(blog->herdURL(), QStringLiteral("blog.test"));
+    EXPECT_EQ(blog->herdUrl(), QStringLiteral("blog.test"));
 
     // A project no store holds adopts nothing and answers its own address.
     const QString folder = QDir::homePath() + QStringLiteral("/sites/loose");
     writeFile(folder + QStringLiteral("/astro.config.ts"), "export default {}\n");
     Project loose(QStringLiteral("loose"), folder, ProjectType::staticSite);
-    loose.setHerdURL(QStringLiteral("https://Loose.test/"));
+    loose.setHerdUrl(QStringLiteral("https://Loose.test/"));
     EXPECT_EQ(links.astroLinkDomain(loose), QStringLiteral("loose.test"));
 }
 

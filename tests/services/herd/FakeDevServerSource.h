@@ -12,7 +12,7 @@ class FakeDevServerSource final : public DevServerSource
 public:
     std::optional<SlotProject> active() const override { return slot; }
     bool isStarting() const override { return starting; }
-    QString logFileURL(const QUuid &projectId) const override { return logFiles.value(projectId); }
+    QString logFileUrl(const QUuid &projectId) const override { return logFiles.value(projectId); }
     QCoro::Task<QHash<QString, QSet<int>>> listeningPortsByFolder() override
     {
         ++inspections;

@@ -24,7 +24,7 @@ protected:
     HerdServingMonitorTest()
     {
         HerdServingMonitor::Environment environment;
-        environment.isInstalled = [this](const ValetHost &host) { return installed.contains(host.runtimeID); };
+        environment.isInstalled = [this](const ValetHost &host) { return installed.contains(host.runtimeId); };
         environment.isApplicationRunning = [this](const ValetHost &) { return applicationRunning; };
         environment.probe = [this]() -> QCoro::Task<bool> {
             ++probes;

@@ -38,11 +38,11 @@ protected:
         ActivityService::shared().clearEntries();
     }
 
-    Project *addProject(const QString &path, const char *herdURL = nullptr, const char *databaseName = nullptr)
+    Project *addProject(const QString &path, const char *herdUrl = nullptr, const char *databaseName = nullptr)
     {
         auto *project = new Project(QStringLiteral("P%1").arg(++m_count), path, ProjectType::laravel);
-        if (herdURL)
-            project->setHerdURL(QString::fromUtf8(herdURL));
+        if (herdUrl)
+            project->setHerdUrl(QString::fromUtf8(herdUrl));
         if (databaseName)
             project->setDatabaseName(QString::fromUtf8(databaseName));
         context->insert(project);
@@ -83,10 +83,10 @@ TEST_F(ProjectFolderStatusServiceTest, RefreshFindsMissingFoldersAndPublishesOnl
     Project *tilde = addProject(QStringLiteral("~")); // used as stored, never expanded
     const QList<Project *> all = { atFolder, atFile, missing, noPath, tilde };
 
-    QSignalSpy changes(&service, &ProjectFolderStatusService::missingProjectIDsChanged);
-    EXPECT_TRUE(service.missingProjectIDs().isEmpty());
+    QSignalSpy changes(&service, &ProjectFolderStatusService::missingProjectIdsChanged);
+    EXPECT_TRUE(service.missingProjectIds().isEmpty());
     test::await(service.refresh(all));
-    EXPECT_EQ(service.missingProjectIDs(), (QSet<QUuid> { missing->id(), tilde->id() }));
+    EXPECT_EQ(service.missingProjectIds(), (QSet<QUuid> { missing->id(), tilde->id() }));
     EXPECT_EQ(changes.size(), 1);
 
     // The same outcome again notifies nobody.
@@ -96,9 +96,9 @@ TEST_F(ProjectFolderStatusServiceTest, RefreshFindsMissingFoldersAndPublishesOnl
     // A folder that comes back leaves the set; projects left out of the list drop out too.
     QDir().mkpath(gone);
     test::await(service.refresh(all));
-    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> { tilde->id() });
+    EXPECT_EQ(service.missingProjectIds(), QSet<QUuid> { tilde->id() });
     test::await(service.refresh({ atFolder, missing }));
-    EXPECT_TRUE(service.missingProjectIDs().isEmpty());
+    EXPECT_TRUE(service.missingProjectIds().isEmpty());
     EXPECT_EQ(changes.size(), 3);
 }
 
@@ -107,15 +107,15 @@ TEST_F(ProjectFolderStatusServiceTest, RefreshProjectChecksOneAndAlwaysNotifies)
     const QString gone = temp.path() + QStringLiteral("/gone");
     Project *project = addProject(gone);
     Project *noPath = addProject(QString());
-    QSignalSpy changes(&service, &ProjectFolderStatusService::missingProjectIDsChanged);
+    QSignalSpy changes(&service, &ProjectFolderStatusService::missingProjectIdsChanged);
 
     service.refreshProject(*project);
-    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> { project->id() });
+    EXPECT_EQ(service.missingProjectIds(), QSet<QUuid> { project->id() });
     service.refreshProject(*noPath);
-    EXPECT_EQ(service.missingProjectIDs(), QSet<QUuid> { project->id() });
+    EXPECT_EQ(service.missingProjectIds(), QSet<QUuid> { project->id() });
     QDir().mkpath(gone);
     service.refreshProject(*project);
-    EXPECT_TRUE(service.missingProjectIDs().isEmpty());
+    EXPECT_TRUE(service.missingProjectIds().isEmpty());
     service.refreshProject(*project); // not in the set: removed anyway, and still announced
     EXPECT_EQ(changes.size(), 4);
 }
@@ -163,7 +163,7 @@ TEST_F(ProjectFolderStatusServiceTest, MigrationFillsOnlyEmptyLocalFieldsOnce)
     EXPECT_EQ(remote->localUrl(), std::nullopt);
     EXPECT_EQ(draftLocal->localUrl(), QStringLiteral("http://draft.test"));
     // The project keeps its own fields.
-    EXPECT_EQ(capital->herdURL(), QStringLiteral("http://capital.test"));
+    EXPECT_EQ(capital->herdUrl(), QStringLiteral("http://capital.test"));
     EXPECT_EQ(
         mainUiLines(), QStringList { QStringLiteral("Migrated legacy project fields → local env on 4 projects") });
     EXPECT_TRUE(defaults.boolValue(QStringLiteral("didMigrateProjectLegacyFieldsToEnvs")));

@@ -96,7 +96,7 @@ TEST_F(ProjectRuntimeCoordinatorTest, EachOutcomeIsRecordedAndLoggedUnderTheProj
         EXPECT_EQ(event.projectId, site.id());
         EXPECT_EQ(event.projectName, QStringLiteral("Shop"));
         EXPECT_EQ(event.detail, std::nullopt);
-        EXPECT_EQ(event.relatedID, std::nullopt);
+        EXPECT_EQ(event.relatedId, std::nullopt);
         const ActivityEntry &line = ActivityService::shared().entries().first();
         EXPECT_EQ(line.thread, QStringLiteral("Shop"));
         EXPECT_EQ(line.status, title(c.kind));

@@ -28,9 +28,9 @@ TEST(RuntimeProviderRegistryTest, AProjectGetsTheProviderItsIdentifierNamesElseL
         EXPECT_EQ(&registry.providerForProject(project), expected) << id.value_or("<none>").toStdString();
         EXPECT_EQ(&registry.providerForProject(project), &registry.providerForProject(project));
     }
-    EXPECT_EQ(registry.providerWithID(QStringLiteral("podman")), nullptr);
-    EXPECT_EQ(registry.providerWithID(QStringLiteral("Herd")), nullptr);
-    EXPECT_EQ(registry.providerWithID(QStringLiteral("ferncastle")), &registry.ferncastle());
+    EXPECT_EQ(registry.providerWithId(QStringLiteral("podman")), nullptr);
+    EXPECT_EQ(registry.providerWithId(QStringLiteral("Herd")), nullptr);
+    EXPECT_EQ(registry.providerWithId(QStringLiteral("ferncastle")), &registry.ferncastle());
 }
 
 TEST(RuntimeProviderRegistryTest, TheThreeProvidersInTheirOrder)
@@ -60,7 +60,7 @@ TEST(RuntimeProviderRegistryTest, HostProvidersStartNothingAndTransferNoDatabase
         EXPECT_EQ(ProjectRunStateStore::shared().state(project.id()), std::nullopt);
         EXPECT_EQ(await(provider->backupDatabase(project, QStringLiteral("/tmp/x.sql"), true)),
             DatabaseTransferOutcome::unsupported());
-        EXPECT_EQ(provider->localURL(project), std::nullopt);
+        EXPECT_EQ(provider->localUrl(project), std::nullopt);
         // Neither host exists on this computer.
         EXPECT_FALSE(provider->isAvailable());
     }

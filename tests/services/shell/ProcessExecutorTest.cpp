@@ -215,11 +215,11 @@ TEST_F(ProcessExecutorTest, CancelStopsTheWholeTreeEvenWhenItIgnoresSignals)
                                           "sh -c 'trap \"\" INT TERM; sleep 300 & wait' & "
                                           "echo started; wait");
     ProcessOutputStream stream = executor.execute(script, folder.path());
-    ASSERT_TRUE(test::waitUntil([&] { return descendantProcessIDs(executor.currentProcessId()).size() >= 8; }))
-        << descendantProcessIDs(executor.currentProcessId()).size();
+    ASSERT_TRUE(test::waitUntil([&] { return descendantProcessIds(executor.currentProcessId()).size() >= 8; }))
+        << descendantProcessIds(executor.currentProcessId()).size();
     const pid_t shellPid = executor.currentProcessId();
     QList<ProcessRecord> tree;
-    for (const pid_t pid : descendantProcessIDs(shellPid))
+    for (const pid_t pid : descendantProcessIds(shellPid))
         tree.append(*readProcessRecord(pid));
     tree.append(*readProcessRecord(shellPid));
 
@@ -292,9 +292,9 @@ TEST_F(ProcessExecutorTest, DescendantsAreListedLeavesFirst)
 {
     ProcessExecutor executor;
     ProcessOutputStream stream = executor.execute(QStringLiteral("sh -c 'sh -c \"sleep 30\" & wait' & wait"));
-    ASSERT_TRUE(test::waitUntil([&] { return descendantProcessIDs(executor.currentProcessId()).size() >= 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return descendantProcessIds(executor.currentProcessId()).size() >= 3; }));
     const pid_t root = executor.currentProcessId();
-    const QList<pid_t> ids = descendantProcessIDs(root);
+    const QList<pid_t> ids = descendantProcessIds(root);
     // Every process appears after all of its own descendants.
     for (int i = 0; i < ids.size(); ++i) {
         const std::optional<ProcessRecord> record = readProcessRecord(ids[i]);
@@ -302,7 +302,7 @@ TEST_F(ProcessExecutorTest, DescendantsAreListedLeavesFirst)
         const qsizetype parentAt = ids.indexOf(record->parent);
         EXPECT_TRUE(record->parent == root || parentAt > i);
     }
-    EXPECT_TRUE(descendantProcessIDs(ids.first()).isEmpty());
+    EXPECT_TRUE(descendantProcessIds(ids.first()).isEmpty());
     test::await(executor.cancel());
     test::await(collect(stream));
 }

@@ -233,11 +233,11 @@ TEST(ValetHost, TheTwoHostsAndTheLookupByRuntime)
     EXPECT_EQ(ValetHost::herd().displayName, QStringLiteral("Laravel Herd"));
     EXPECT_EQ(ValetHost::ferncastle().supportFolder,
         QDir::homePath() + QStringLiteral("/Library/Application Support/Ferncastle"));
-    EXPECT_EQ(ValetHost::hostForRuntimeID(std::nullopt), ValetHost::herd());
-    EXPECT_EQ(ValetHost::hostForRuntimeID(QStringLiteral("herd")), ValetHost::herd());
-    EXPECT_EQ(ValetHost::hostForRuntimeID(QStringLiteral("ferncastle")), ValetHost::ferncastle());
-    EXPECT_EQ(ValetHost::hostForRuntimeID(QStringLiteral("Herd")), std::nullopt);
-    EXPECT_EQ(ValetHost::hostForRuntimeID(QString()), std::nullopt);
+    EXPECT_EQ(ValetHost::hostForRuntimeId(std::nullopt), ValetHost::herd());
+    EXPECT_EQ(ValetHost::hostForRuntimeId(QStringLiteral("herd")), ValetHost::herd());
+    EXPECT_EQ(ValetHost::hostForRuntimeId(QStringLiteral("ferncastle")), ValetHost::ferncastle());
+    EXPECT_EQ(ValetHost::hostForRuntimeId(QStringLiteral("Herd")), std::nullopt);
+    EXPECT_EQ(ValetHost::hostForRuntimeId(QString()), std::nullopt);
 }
 
 TEST_F(ShellServiceTest, ChildEnvironmentIsNonInteractiveWithTheSearchPath)

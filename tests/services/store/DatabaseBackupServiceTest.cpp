@@ -117,7 +117,7 @@ protected:
         m_defaults = std::make_unique<UserDefaults>(m_temp.path() + QStringLiteral("/defaults.json"));
         m_lock = std::make_unique<InstanceLock>(m_temp.path() + QStringLiteral("/instance.lock"));
         m_service = makeService();
-        m_service->resolveStoreURL();
+        m_service->resolveStoreUrl();
     }
 
     std::unique_ptr<DatabaseBackupService> makeService()
@@ -131,7 +131,7 @@ protected:
 
     static QString support() { return AppPaths::userDataLocation(); }
     static QString folder() { return AppPaths::dataFolder(); }
-    QString liveStore() const { return m_service->storeURL(); }
+    QString liveStore() const { return m_service->storeUrl(); }
 
     std::expected<QString, DatabaseBackupError> backUp() { return test::await(m_service->createBackup()); }
 
@@ -155,9 +155,9 @@ TEST_F(DatabaseBackupServiceTest, FirstLaunchCopiesTheOlderStoreOnceAndMovesItsC
     test::writeFile(support() + QStringLiteral("/DatabaseBackups/backup_2024-12-01_10-00-00.store"), "copy");
 
     auto service = makeService();
-    const QString resolved = service->resolveStoreURL();
+    const QString resolved = service->resolveStoreUrl();
     EXPECT_EQ(resolved, folder() + QStringLiteral("/default.store"));
-    EXPECT_EQ(service->storeURL(), resolved);
+    EXPECT_EQ(service->storeUrl(), resolved);
     EXPECT_EQ(bytesOf(resolved), "main-bytes");
     EXPECT_EQ(bytesOf(resolved + QStringLiteral("-wal")), "wal-bytes");
     EXPECT_EQ(bytesOf(resolved + QStringLiteral("-shm")), "shm-bytes");
@@ -169,7 +169,7 @@ TEST_F(DatabaseBackupServiceTest, FirstLaunchCopiesTheOlderStoreOnceAndMovesItsC
 
     // The next launch uses the new place and copies nothing.
     test::writeFile(old, "changed-later");
-    EXPECT_EQ(makeService()->resolveStoreURL(), resolved);
+    EXPECT_EQ(makeService()->resolveStoreUrl(), resolved);
     EXPECT_EQ(bytesOf(resolved), "main-bytes");
 }
 
@@ -185,7 +185,7 @@ TEST_F(DatabaseBackupServiceTest, AnotherInstanceKeepsTheStoreAtTheOlderPlace)
     m_lock = std::make_unique<InstanceLock>(m_temp.path() + QStringLiteral("/other.lock"));
     auto service = makeService();
     EXPECT_TRUE(service->isAnotherInstanceRunning());
-    EXPECT_EQ(service->resolveStoreURL(), old);
+    EXPECT_EQ(service->resolveStoreUrl(), old);
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/default.store")));
     // Copies follow the store.
     EXPECT_EQ(service->backupsDirectory(), support() + QStringLiteral("/DatabaseBackups"));
@@ -199,14 +199,14 @@ TEST_F(DatabaseBackupServiceTest, NewPlaceWinsAndAFreshStartCreatesTheFolder)
 {
     QDir(folder()).removeRecursively();
     auto fresh = makeService();
-    EXPECT_EQ(fresh->resolveStoreURL(), folder() + QStringLiteral("/default.store"));
+    EXPECT_EQ(fresh->resolveStoreUrl(), folder() + QStringLiteral("/default.store"));
     EXPECT_TRUE(QFileInfo(folder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/default.store")));
 
     test::writeFile(folder() + QStringLiteral("/default.store"), "new");
     test::writeFile(support() + QStringLiteral("/default.store"), "old");
     test::writeFile(support() + QStringLiteral("/DatabaseBackups/backup_2024-12-01_10-00-00.store"), "copy");
-    EXPECT_EQ(makeService()->resolveStoreURL(), folder() + QStringLiteral("/default.store"));
+    EXPECT_EQ(makeService()->resolveStoreUrl(), folder() + QStringLiteral("/default.store"));
     EXPECT_EQ(bytesOf(folder() + QStringLiteral("/default.store")), "new");
     EXPECT_TRUE(QFileInfo::exists(support() + QStringLiteral("/DatabaseBackups/backup_2024-12-01_10-00-00.store")));
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/DatabaseBackups/backup_2024-12-01_10-00-00.store")));
@@ -218,7 +218,7 @@ TEST_F(DatabaseBackupServiceTest, AFailedCopyOfTheOlderStoreFallsBackWithoutLeft
     test::writeFile(old, "main");
     // A companion that cannot be copied (a folder where a file should be).
     QDir().mkpath(old + QStringLiteral("-shm"));
-    EXPECT_EQ(makeService()->resolveStoreURL(), old);
+    EXPECT_EQ(makeService()->resolveStoreUrl(), old);
     for (const char *suffix : { "", "-wal", "-shm" })
         EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/default.store") + QLatin1String(suffix))) << suffix;
     QDir(old + QStringLiteral("-shm")).removeRecursively();
@@ -379,7 +379,7 @@ TEST_F(DatabaseBackupServiceTest, RestoreIsStagedAndSwappedInAtTheNextStart)
     test::writeFile(liveStore() + QStringLiteral("-shm"), "shm-bytes");
     m_now = m_now.addSecs(60);
     auto next = makeService();
-    const QString location = next->resolveStoreURL();
+    const QString location = next->resolveStoreUrl();
     EXPECT_EQ(location, folder() + QStringLiteral("/default.store"));
     EXPECT_FALSE(next->hasStagedRestore());
     EXPECT_FALSE(QFileInfo::exists(location + QStringLiteral("-wal")));
@@ -409,7 +409,7 @@ TEST_F(DatabaseBackupServiceTest, AStagedRestoreWaitsWhileAnotherInstanceRunsAnd
     ASSERT_TRUE(other.tryLock());
     m_lock = std::make_unique<InstanceLock>(m_temp.path() + QStringLiteral("/other.lock"));
     auto next = makeService();
-    EXPECT_EQ(next->resolveStoreURL(), liveStore());
+    EXPECT_EQ(next->resolveStoreUrl(), liveStore());
     EXPECT_TRUE(next->hasStagedRestore());
     EXPECT_EQ(itemsIn(liveStore()).size(), 2);
     EXPECT_EQ(loggedCount(QStringLiteral("The restored database was not put in place")), 1);

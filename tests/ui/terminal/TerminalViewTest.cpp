@@ -91,7 +91,7 @@ QByteArray colourRanges()
 // Whether a sleep runs under the process.
 bool sleeping(pid_t shell)
 {
-    for (const pid_t pid : descendantProcessIDs(shell)) {
+    for (const pid_t pid : descendantProcessIds(shell)) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "sleep")
             return true;
