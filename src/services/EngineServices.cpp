@@ -13,6 +13,8 @@
 #include "services/activity/ActivityService.h"
 #include "services/activity/ProjectStatusNotificationService.h"
 #include "services/activity/SystemNotifier.h"
+#include "services/containers/AppleContainerProvider.h"
+#include "services/containers/ContainerService.h"
 #include "services/environments/SecretAccess.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
@@ -72,6 +74,8 @@ EngineServices::EngineServices(const Options &options)
     , m_folderStatus(m_defaults.object.get())
     , m_statusNotifications(*m_defaults.object)
     , m_runStates(*m_statusNotifications.object)
+    , m_containers()
+    , m_containerProvider(*m_containers.object, *m_runStates.object, *m_keychain.object, *m_secretAccess.object)
     , m_databaseBackups(databaseBackupOptions(*m_defaults.object, *m_instanceLock.object))
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();

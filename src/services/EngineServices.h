@@ -8,7 +8,9 @@
 namespace tessary {
 
 class ActivityService;
+class AppleContainerProvider;
 class ApplicationActivity;
+class ContainerService;
 class DatabaseBackupService;
 class DesktopNotifications;
 class InstanceLock;
@@ -46,21 +48,18 @@ public:
 private:
     // One service and its registration as the shared instance; the registration is declared after
     // the object, so it is undone before the object goes.
-    template<typename T>
-    struct Owned
+    template <typename T> struct Owned
     {
-        template<typename... Args>
+        template <typename... Args>
         explicit Owned(Args &&...args)
             : object(std::make_unique<T>(std::forward<Args>(args)...))
             , registration(*object)
-        {
-        }
+        { }
         // For types whose constructor is private to them (they name their own factory).
         explicit Owned(std::unique_ptr<T> made)
             : object(std::move(made))
             , registration(*object)
-        {
-        }
+        { }
         std::unique_ptr<T> object;
         typename SharedInstance<T>::Registration registration;
     };
@@ -89,6 +88,8 @@ private:
     Owned<ProjectFolderStatusService> m_folderStatus;
     Owned<ProjectStatusNotificationService> m_statusNotifications;
     Owned<ProjectRunStateStore> m_runStates;
+    Owned<ContainerService> m_containers;
+    Owned<AppleContainerProvider> m_containerProvider;
     Owned<DatabaseBackupService> m_databaseBackups;
 };
 

@@ -282,3 +282,9 @@ TEST(AppleContainerProviderExitMessageTest, LastLineWithTextOrTheHint)
     EXPECT_EQ(AppleContainerProvider::exitMessage(QString()),
         QStringLiteral("The container exited right after starting. Check the logs for details."));
 }
+
+TEST(AppleContainerProviderCompositionTest, TheEngineBuildsOneProviderOverTheOneContainerService)
+{
+    EXPECT_EQ(&AppleContainerProvider::shared().service(), &ContainerService::shared());
+    EXPECT_EQ(AppleContainerProvider::shared().id(), QStringLiteral("apple-container"));
+}
