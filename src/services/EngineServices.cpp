@@ -18,6 +18,8 @@
 #include "services/build/LocalDatabaseLogin.h"
 #include "services/build/ProjectCreationSession.h"
 #include "services/build/StepPasteboard.h"
+#include "services/containers/AppleContainerProvider.h"
+#include "services/containers/ContainerService.h"
 #include "services/environments/SecretAccess.h"
 #include "services/herd/CLIDetectionService.h"
 #include "services/herd/CertificateStatusService.h"
@@ -31,7 +33,6 @@
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
 #include "services/runtime/RuntimeProviderRegistry.h"
-#include "services/runtime/UnavailableContainerProvider.h"
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
@@ -61,12 +62,13 @@ DatabaseBackupService::Options databaseBackupOptions(UserDefaults &defaults, Ins
 
 // The two Valet-style hosts, then the container runtime's place. No dev-server engine is installed
 // yet, so the host providers leave run states alone.
-std::unique_ptr<RuntimeProviderRegistry> makeRuntimeProviders(HerdServices &hosts, ProjectRunStateStore &runStates)
+std::unique_ptr<RuntimeProviderRegistry> makeRuntimeProviders(HerdServices &hosts, ContainerService &containers,
+    ProjectRunStateStore &runStates, KeychainService &keychain, SecretAccess &secrets)
 {
     return std::make_unique<RuntimeProviderRegistry>(
         std::make_unique<HerdRuntimeProvider>(hosts.herd(), runStates, nullptr),
         std::make_unique<HerdRuntimeProvider>(hosts.ferncastle(), runStates, nullptr),
-        std::make_unique<UnavailableContainerProvider>(runStates));
+        std::make_unique<AppleContainerProvider>(containers, runStates, keychain, secrets));
 }
 
 } // namespace
@@ -98,9 +100,12 @@ EngineServices::EngineServices(const Options &options)
     , m_folderStatus(m_defaults.object.get())
     , m_statusNotifications(*m_defaults.object)
     , m_runStates(*m_statusNotifications.object)
+    , m_containers()
     , m_databaseBackups(databaseBackupOptions(*m_defaults.object, *m_instanceLock.object))
     , m_herdServices()
-    , m_runtimeProviders(makeRuntimeProviders(*m_herdServices.object, *m_runStates.object))
+    , m_runtimeProviders(makeRuntimeProviders(*m_herdServices.object, *m_containers.object, *m_runStates.object,
+          *m_keychain.object, *m_secretAccess.object))
+    , m_containerProvider(static_cast<AppleContainerProvider &>(m_runtimeProviders->container()))
     , m_devServerProxyLinks(*m_runtimeProviders.object, *m_herdServices.object, nullptr)
     , m_certificates(*m_herdServices.object)
     , m_cliDetection()

@@ -2,14 +2,15 @@
 
 #include "core/SharedInstance.h"
 
-
 namespace tessary {
 
 class ActivityService;
+class AppleContainerProvider;
 class ApplicationActivity;
 class BuiltInStackCatalogue;
 class CertificateStatusService;
 class CLIDetectionService;
+class ContainerService;
 class DatabaseBackupService;
 class DesktopNotifications;
 class DevServerProxyLinks;
@@ -55,8 +56,7 @@ public:
     EngineServices &operator=(const EngineServices &) = delete;
 
 private:
-    template<typename T>
-    using Owned = OwnedShared<T>;
+    template <typename T> using Owned = OwnedShared<T>;
 
     // Installs the activity log as the logging front's sink for as long as it lives.
     struct SinkInstallation
@@ -82,9 +82,12 @@ private:
     Owned<ProjectFolderStatusService> m_folderStatus;
     Owned<ProjectStatusNotificationService> m_statusNotifications;
     Owned<ProjectRunStateStore> m_runStates;
+    Owned<ContainerService> m_containers;
     Owned<DatabaseBackupService> m_databaseBackups;
     Owned<HerdServices> m_herdServices;
     Owned<RuntimeProviderRegistry> m_runtimeProviders;
+    // The container runtime lives in the registry; this makes it the shared instance too.
+    SharedInstance<AppleContainerProvider>::Registration m_containerProvider;
     Owned<DevServerProxyLinks> m_devServerProxyLinks;
     Owned<CertificateStatusService> m_certificates;
     Owned<CLIDetectionService> m_cliDetection;

@@ -80,24 +80,26 @@ void PodmanFixture::prepare()
     for (const char *folder : { "", "/storage", "/run", "/tmp", "/networks", "/work" })
         QDir().mkpath(m_base + QLatin1String(folder));
 
-    const QByteArray containersConf = "[containers]\n"
-                                      "default_ulimits = []\n"
-                                      "[engine]\n"
-                                      "runtime = \"runc\"\n"
-                                      "events_logger = \"file\"\n"
-                                      "tmp_dir = \""
-        + m_base.toUtf8()
-        + "/tmp\"\n"
-          "[network]\n"
-          "network_config_dir = \""
-        + m_base.toUtf8() + "/networks\"\n";
-    const QByteArray storageConf = "[storage]\n"
-                                   "driver = \"overlay\"\n"
-                                   "graphroot = \""
-        + m_base.toUtf8()
-        + "/storage\"\n"
-          "runroot = \""
-        + m_base.toUtf8() + "/run\"\n";
+    const QByteArray containersConf = QStringLiteral("[containers]\n"
+                                                     "default_ulimits = []\n"
+                                                     "[engine]\n"
+                                                     "runtime = \"runc\"\n"
+                                                     "events_logger = \"file\"\n"
+                                                     "tmp_dir = \"%1/tmp\"\n"
+                                                     "[network]\n"
+                                                     "network_config_dir = \"%1/networks\"\n")
+                                          .arg(m_base)
+                                          .toUtf8();
+    // skip_mount_home: otherwise the driver bind-mounts its folder on itself, and the mount keeps the
+    // test run's temporary folder from being removed afterwards.
+    const QByteArray storageConf = QStringLiteral("[storage]\n"
+                                                  "driver = \"overlay\"\n"
+                                                  "graphroot = \"%1/storage\"\n"
+                                                  "runroot = \"%1/run\"\n"
+                                                  "[storage.options.overlay]\n"
+                                                  "skip_mount_home = \"true\"\n")
+                                       .arg(m_base)
+                                       .toUtf8();
     const QString containersPath = m_base + QStringLiteral("/containers.conf");
     const QString storagePath = m_base + QStringLiteral("/storage.conf");
     {

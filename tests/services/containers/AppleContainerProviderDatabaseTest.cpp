@@ -93,6 +93,10 @@ TEST_F(AppleContainerProviderDatabaseTest, MariaDbProjectRunsWithItsSidecarAndIt
     EXPECT_TRUE(refused.message.startsWith(QLatin1String("ERROR 1146"))) << refused.message.toStdString();
 
     // Stopped, the sidecar is started only when allowed, and stopped again afterwards.
+    const QString sidecarId = podman
+                                  .run({ QStringLiteral("container"), QStringLiteral("inspect"),
+                                      QStringLiteral("--format"), QStringLiteral("{{.Id}}"), sidecar })
+                                  .standardOutput;
     ASSERT_TRUE(test::await(provider->stop(*project)));
     EXPECT_NE(engineState(sidecar), QStringLiteral("running"));
     EXPECT_EQ(test::await(provider->backupDatabase(*project, dumpPath(), false)),
@@ -107,13 +111,21 @@ TEST_F(AppleContainerProviderDatabaseTest, MariaDbProjectRunsWithItsSidecarAndIt
     EXPECT_TRUE(contents(whileStopped).contains("(1,'O\\'Brien'),\n(2,'plain')"));
     EXPECT_NE(engineState(sidecar), QStringLiteral("running"));
     EXPECT_EQ(state(*project), ProjectRunState::stopped);
+    EXPECT_EQ(restore(*project, "INSERT INTO t VALUES (3, 'three');", true), DatabaseTransferOutcome::succeeded());
+    EXPECT_NE(engineState(sidecar), QStringLiteral("running"));
 
     // The data lives in the volume: a start uses the stopped sidecar again.
     ASSERT_TRUE(test::await(provider->start(*project))) << message(*project).toStdString();
     const QString afterRestart = dumpPath();
     EXPECT_EQ(
         test::await(provider->backupDatabase(*project, afterRestart, false)), DatabaseTransferOutcome::succeeded());
-    EXPECT_TRUE(contents(afterRestart).contains("(1,'O\\'Brien'),\n(2,'plain')"));
+    EXPECT_TRUE(contents(afterRestart).contains("(1,'O\\'Brien'),\n(2,'plain'),\n(3,'three')"));
+    // The stopped sidecar was started again, not made anew.
+    EXPECT_EQ(podman
+                  .run({ QStringLiteral("container"), QStringLiteral("inspect"), QStringLiteral("--format"),
+                      QStringLiteral("{{.Id}}"), sidecar })
+                  .standardOutput,
+        sidecarId);
 }
 
 TEST_F(AppleContainerProviderDatabaseTest, PostgresProjectWithoutAPasswordIsTrustedAndAFailedStatementFailsTheRestore)
@@ -235,7 +247,12 @@ protected:
             *fake, runStates, keychain, secrets, shortOptions(folder.filePath(QStringLiteral("Container"))));
     }
     int attempts() const { return QString::fromUtf8(readAll(QStringLiteral("attempts"))).trimmed().toInt(); }
-    int stops() const { return int(readAll(QStringLiteral("calls.log")).count("stop ")); }
+    int stops() const
+    {
+        const QList<QByteArray> calls = readAll(QStringLiteral("calls.log")).split('\n');
+        return int(std::count_if(
+            calls.cbegin(), calls.cend(), [](const QByteArray &call) { return call.startsWith("stop "); }));
+    }
     QByteArray readAll(const QString &file) const
     {
         QFile opened(folder.filePath(file));
@@ -306,4 +323,49 @@ TEST_F(AppleContainerProviderTransferTest, EngineThatDoesNotWorkFailsTheTransfer
     EXPECT_EQ(backup(), DatabaseTransferOutcome::failed(expected));
     EXPECT_EQ(restore(), DatabaseTransferOutcome::failed(expected));
     EXPECT_NE(expected, AppleContainerProvider::engineNotWorkingMessage());
+}
+
+// A database that never says it is ready does not keep the project from starting: the checks run out
+// and the start goes on.
+TEST_F(AppleContainerProviderTransferTest, SidecarThatNeverReportsReadyStillLetsTheProjectStart)
+{
+    const QByteArray dir = folder.path().toUtf8();
+    const QByteArray application = name(*project, AppleContainerProvider::applicationPrefix).toUtf8();
+    const QByteArray sidecar = name(*project, AppleContainerProvider::sidecarPrefix).toUtf8();
+    const QString script = test::writeFile(folder.filePath(QStringLiteral("bin/podman")),
+        "#!/bin/sh\n"
+        "echo \"$*\" >> '"
+            + dir
+            + "/calls.log'\n"
+              "case \"$1\" in\n"
+              "ps) [ -e '"
+            + dir + "/ran' ] && app=', {\"Names\": [\"" + application
+            + "\"], \"State\": \"running\"}'\n"
+              "    echo \"[{\\\"Names\\\": [\\\""
+            + sidecar
+            + "\\\"], \\\"State\\\": \\\"running\\\"}$app]\" ;;\n"
+              "run) touch '"
+            + dir
+            + "/ran' ;;\n"
+              "container) echo '[{\"NetworkSettings\": {\"Networks\": {\"n\": {\"IPAddress\": \"10.89.0.9\"}}}}]' ;;\n"
+              "exec) exit 1 ;;\n"
+              "esac\n"
+              "exit 0\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    ContainerService::Options options;
+    options.fixedPaths = { script };
+    ContainerService engine(options);
+    AppleContainerProvider::Options timing = shortOptions(folder.filePath(QStringLiteral("Container")));
+    timing.timing.readinessChecks = 4;
+    timing.timing.readinessInterval = std::chrono::milliseconds(10);
+    timing.timing.probeAttempts = 1;
+    timing.timing.settle = std::chrono::milliseconds(10);
+    AppleContainerProvider started(engine, runStates, keychain, secrets, timing);
+    EXPECT_TRUE(test::await(started.start(*project))) << message(*project).toStdString();
+    EXPECT_EQ(state(*project), ProjectRunState::running);
+    const QList<QByteArray> calls = readAll(QStringLiteral("calls.log")).split('\n');
+    EXPECT_EQ(
+        std::count_if(calls.cbegin(), calls.cend(), [](const QByteArray &call) { return call.startsWith("exec "); }),
+        4);
+    EXPECT_TRUE(readAll(QStringLiteral("calls.log")).contains("DB_HOST") == false) << "variables go through a file";
 }

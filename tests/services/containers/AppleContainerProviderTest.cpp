@@ -23,7 +23,13 @@ TEST_F(AppleContainerProviderTest, StartServesTheProjectOnItsOwnLoopbackPortThen
     ASSERT_FALSE(project->hostPort());
     EXPECT_EQ(provider->localUrl(*project), std::nullopt);
 
+    QStringList messages;
+    const QMetaObject::Connection watch = QObject::connect(&runStates, &ProjectRunStateStore::statusMessagesChanged,
+        [&] { messages.append(runStates.statusMessage(project->id()).value_or(QString())); });
     ASSERT_TRUE(test::await(provider->start(*project))) << message(*project).toStdString();
+    QObject::disconnect(watch);
+    EXPECT_EQ(messages, QStringList({ QStringLiteral("Starting the container service…"), QString() }))
+        << "an image that is there is not pulled";
     EXPECT_EQ(state(*project), ProjectRunState::running);
     EXPECT_EQ(message(*project), QString());
     EXPECT_EQ(runStates.reachability(project->id()), true);
@@ -58,6 +64,10 @@ TEST_F(AppleContainerProviderTest, StartServesTheProjectOnItsOwnLoopbackPortThen
     EXPECT_EQ(runStates.reachability(project->id()), std::nullopt);
     EXPECT_NE(engineState(application), QStringLiteral("running"));
     EXPECT_NE(engineState(application), QStringLiteral("absent")) << "stopping removes nothing";
+    runStates.setServedReachability(true, project->id());
+    test::await(provider->refreshStatus(*project));
+    EXPECT_EQ(state(*project), ProjectRunState::stopped) << "an exited container is stopped";
+    EXPECT_EQ(runStates.reachability(project->id()), std::nullopt);
 
     // The next start replaces the stopped container and keeps the address.
     ASSERT_TRUE(test::await(provider->start(*project))) << message(*project).toStdString();
@@ -127,6 +137,7 @@ TEST_F(AppleContainerProviderTest, StartFailuresLeaveTheirReasonWithTheFailedSta
         EXPECT_FALSE(test::await(provider->start(*project)));
         EXPECT_EQ(state(*project), ProjectRunState::failed);
         EXPECT_TRUE(c.expected(message(*project))) << message(*project).toStdString();
+        EXPECT_TRUE(project->hostPort() || project->path().isEmpty()) << "the port is kept before any image step";
     }
     // Nothing was made for the project without a folder.
     const Project &empty = *context->find<Project>(projects.first());
@@ -281,4 +292,10 @@ TEST(AppleContainerProviderExitMessageTest, LastLineWithTextOrTheHint)
         QStringLiteral("The container exited right after starting: b"));
     EXPECT_EQ(AppleContainerProvider::exitMessage(QString()),
         QStringLiteral("The container exited right after starting. Check the logs for details."));
+}
+
+TEST(AppleContainerProviderCompositionTest, TheEngineBuildsOneProviderOverTheOneContainerService)
+{
+    EXPECT_EQ(&AppleContainerProvider::shared().service(), &ContainerService::shared());
+    EXPECT_EQ(AppleContainerProvider::shared().id(), QStringLiteral("apple-container"));
 }

@@ -2,6 +2,7 @@
 // engine cannot show the case (a login shell that answers oddly, a tool that hangs or crashes).
 
 #include "services/containers/ContainerService.h"
+#include "services/containers/internal/PodmanCommandLine.h"
 
 #include "platform/UserDefaults.h"
 #include "services/shell/PermissionsService.h"
@@ -232,4 +233,62 @@ TEST_F(ContainerServiceTest, StreamingOperationsRefuseWithThePermissionText)
     EXPECT_EQ(test::await(service->execFromFile(QStringLiteral("a"), command, folder.filePath(QStringLiteral("x")))),
         ContainerService::RunOutcome::failure(refusal));
     EXPECT_FALSE(test::await(service->execSucceeds(QStringLiteral("a"), command)));
+}
+
+TEST_F(ContainerServiceTest, FailedPullGivesPodmansReasonOrAHint)
+{
+    const ContainerService::ProgressHandler ignore;
+    auto blank = engine("echo '  ' >&2\nexit 125\n");
+    EXPECT_EQ(test::await(blank->pullImageStreaming(QStringLiteral("php:8.4"), ignore)),
+        QStringLiteral("Check the reference and your network connection."));
+    auto spaced = engine("printf '\\n \\n  denied: access  \\nmore\\n' >&2\nexit 125\n");
+    EXPECT_EQ(
+        test::await(spaced->pullImageStreaming(QStringLiteral("php:8.4"), ignore)), QStringLiteral("denied: access"));
+    // The last line of progress, without its line end, never reaches the handler.
+    QStringList lines;
+    const ContainerService::ProgressHandler collect = [&](const QString &line) { lines.append(line); };
+    auto partial = engine("printf 'Trying to pull\\nCopying' >&2\n");
+    EXPECT_EQ(test::await(partial->pullImageStreaming(QStringLiteral("php:8.4"), collect)), std::nullopt);
+    EXPECT_EQ(lines, QStringList({ QStringLiteral("Trying to pull") }));
+}
+
+// A volume that came into being while its creation failed (another start made it) is there.
+TEST_F(ContainerServiceTest, EnsureVolumeCountsOneThatExistsAfterAFailedCreate)
+{
+    const QByteArray marker = folder.filePath(QStringLiteral("created")).toUtf8();
+    auto service = engine("case \"$1 $2\" in\n"
+                          "'volume exists') [ -e '"
+        + marker
+        + "' ] ;;\n"
+          "'volume create') touch '"
+        + marker
+        + "'; echo 'Error: volume already exists' >&2; exit 125 ;;\n"
+          "esac\n");
+    EXPECT_TRUE(test::await(service->ensureVolume(QStringLiteral("tessary-db-x"))));
+}
+
+TEST_F(ContainerServiceTest, RunArgumentsKeepTheirOrderAndLeaveOutWhatIsNotGiven)
+{
+    ContainerService::RunSpec spec(QStringLiteral("tessary-a"), QStringLiteral("ABC"), QStringLiteral("php:8.4"));
+    spec.network = QString();
+    spec.volumes = { QStringLiteral("/site:/app"), QStringLiteral("/r.php:/tessary-router.php:ro") };
+    spec.publishedPorts = { QStringLiteral("127.0.0.1:8123:80") };
+    spec.command = { QStringLiteral("php"), QStringLiteral("-S"), QStringLiteral("0.0.0.0:80") };
+    EXPECT_EQ(PodmanCommandLine::runArguments(spec, QString(), {}),
+        QStringList({ QStringLiteral("run"), QStringLiteral("--detach"), QStringLiteral("--name"),
+            QStringLiteral("tessary-a"), QStringLiteral("--label"), QStringLiteral("com.tessary.project=ABC"),
+            QStringLiteral("--volume"), QStringLiteral("/site:/app"), QStringLiteral("--volume"),
+            QStringLiteral("/r.php:/tessary-router.php:ro"), QStringLiteral("--publish"),
+            QStringLiteral("127.0.0.1:8123:80"), QStringLiteral("docker.io/library/php:8.4"), QStringLiteral("php"),
+            QStringLiteral("-S"), QStringLiteral("0.0.0.0:80") }));
+    spec.network = QStringLiteral("tessary-net-a");
+    spec.workingDirectory = QStringLiteral("/app");
+    spec.init = true;
+    const QStringList full
+        = PodmanCommandLine::runArguments(spec, QStringLiteral("/tmp/env"), { QStringLiteral("PEM") });
+    EXPECT_EQ(full.mid(6, 9),
+        QStringList({ QStringLiteral("--network"), QStringLiteral("tessary-net-a"), QStringLiteral("--env-file"),
+            QStringLiteral("/tmp/env"), QStringLiteral("--env"), QStringLiteral("PEM"), QStringLiteral("--init"),
+            QStringLiteral("--volume"), QStringLiteral("/site:/app") }));
+    EXPECT_TRUE(full.join(QLatin1Char(' ')).contains(QLatin1String("--workdir /app docker.io/library/php:8.4 php")));
 }

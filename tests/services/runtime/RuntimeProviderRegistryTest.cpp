@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "models/Project.h"
 #include "services/runtime/ProjectRunStateStore.h"
-#include "services/runtime/UnavailableContainerProvider.h"
+#include "services/containers/AppleContainerProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -66,19 +66,11 @@ TEST(RuntimeProviderRegistryTest, HostProvidersStartNothingAndTransferNoDatabase
     }
 }
 
-TEST(RuntimeProviderRegistryTest, TheContainerRuntimeSaysItIsUnavailableAndRefusesEveryAction)
+TEST(RuntimeProviderRegistryTest, TheContainerRuntimeIsThePodmanProvider)
 {
     RuntimeProvider &container = RuntimeProviderRegistry::shared().container();
-    Project project(QStringLiteral("Api"), QStringLiteral("/srv/api"), ProjectType::laravel);
-    project.setRuntimeId(QStringLiteral("apple-container"));
-    EXPECT_FALSE(container.isAvailable());
-    EXPECT_FALSE(container.isInstalled());
+    EXPECT_EQ(container.id(), QStringLiteral("apple-container"));
+    EXPECT_EQ(container.displayName(), QStringLiteral("Podman Containers"));
     EXPECT_TRUE(container.managesLifecycle());
-    EXPECT_FALSE(await(container.start(project)));
-    ProjectRunStateStore &store = ProjectRunStateStore::shared();
-    EXPECT_EQ(store.state(project.id()), ProjectRunState::failed);
-    EXPECT_EQ(store.statusMessage(project.id()), UnavailableContainerProvider::unavailableMessage());
-    const DatabaseTransferOutcome backup = await(container.backupDatabase(project, QStringLiteral("/tmp/x.sql"), true));
-    EXPECT_EQ(backup.kind, DatabaseTransferOutcome::Kind::skipped);
-    EXPECT_FALSE(backup.message.isEmpty());
+    EXPECT_EQ(&container, static_cast<RuntimeProvider *>(&AppleContainerProvider::shared()));
 }

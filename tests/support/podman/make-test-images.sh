@@ -4,8 +4,9 @@
 #   localhost/tessary-test/busybox:1   busybox-static and its links
 #   localhost/tessary-test/php:1       the same with the host's PHP CLI (and a docker-php-ext-install
 #                                      that only says what it was asked to install)
-#   docker.io/library/mariadb:11,      MariaDB server and clients (mysql* names too), started by a
-#   docker.io/library/mysql:8          stand-in for the official image's start-up
+#   docker.io/library/mariadb:11       MariaDB's server and its clients under their mariadb names, and
+#   docker.io/library/mysql:8          the same with the clients under their mysql names; both start
+#                                      through a stand-in for the official images' start-up
 #   docker.io/library/postgres:16      PostgreSQL server and clients, likewise
 # Nothing is pulled. Usage: make-test-images.sh PODMAN WORKDIR [image…]   (default: all)
 set -eu
@@ -75,15 +76,17 @@ for image in "$@"; do
     copy_with_libraries "$work/mariadb" /usr/sbin/mariadbd /usr/bin/mariadb /usr/bin/mariadb-dump \
       /usr/bin/mariadb-admin /usr/bin/my_print_defaults /usr/bin/resolveip
     cp /usr/bin/mariadb-install-db "$work/mariadb/usr/bin/"
-    for name in mysql mysqldump mysqladmin; do
-      ln -s "$(echo "$name" | sed 's/^mysql/mariadb/; s/^mariadbdump/mariadb-dump/; s/^mariadbadmin/mariadb-admin/')" \
-        "$work/mariadb/usr/bin/$name"
-    done
     mkdir -p "$work/mariadb/usr/share" "$work/mariadb/run/mysqld" "$work/mariadb/var/lib/mysql"
     cp -r /usr/share/mysql "$work/mariadb/usr/share/"
     install -m 755 "$here/mariadb-entrypoint.sh" "$work/mariadb/entrypoint.sh"
-    import "$work/mariadb" docker.io/library/mariadb:11 --change 'ENTRYPOINT=["/entrypoint.sh"]'
-    "$podman" tag docker.io/library/mariadb:11 docker.io/library/mysql:8
+    # Like the official images: MariaDB's has only its own client names, MySQL's only the mysql ones.
+    tar -C "$work/mariadb" -cf "$work/mariadb.tar" .
+    "$podman" import --change 'ENTRYPOINT=["/entrypoint.sh"]' "$work/mariadb.tar" docker.io/library/mariadb:11 >/dev/null
+    rm -f "$work/mariadb.tar"
+    mv "$work/mariadb/usr/bin/mariadb" "$work/mariadb/usr/bin/mysql"
+    mv "$work/mariadb/usr/bin/mariadb-dump" "$work/mariadb/usr/bin/mysqldump"
+    mv "$work/mariadb/usr/bin/mariadb-admin" "$work/mariadb/usr/bin/mysqladmin"
+    import "$work/mariadb" docker.io/library/mysql:8 --change 'ENTRYPOINT=["/entrypoint.sh"]'
     ;;
   postgres)
     base_root "$work/postgres"

@@ -5,13 +5,15 @@
 # every address.
 set -e
 data=/var/lib/mysql
+# The MySQL image's clients have the mysql names, the MariaDB image's their own.
+if command -v mariadb >/dev/null 2>&1; then client=mariadb admin=mariadb-admin; else client=mysql admin=mysqladmin; fi
 if [ ! -d "$data/mysql" ]; then
   mariadb-install-db --no-defaults --user=root --datadir="$data" --auth-root-authentication-method=normal \
     --skip-test-db >/tmp/install.log 2>&1 || { cat /tmp/install.log >&2; exit 1; }
   mariadbd --no-defaults --user=root --datadir="$data" --skip-networking --socket=/run/mysqld/init.sock &
   pid=$!
   tries=0
-  until mariadb-admin --no-defaults --socket=/run/mysqld/init.sock ping --silent >/dev/null 2>&1; do
+  until $admin --no-defaults --socket=/run/mysqld/init.sock ping --silent >/dev/null 2>&1; do
     tries=$((tries + 1))
     [ $tries -lt 300 ] || { echo "the server did not come up" >&2; exit 1; }
     sleep 0.1
@@ -35,7 +37,7 @@ if [ ! -d "$data/mysql" ]; then
     sql="$sql CREATE USER '$(quote "$MYSQL_USER")'@'%' IDENTIFIED BY '$(quote "${MYSQL_PASSWORD:-}")';"
     sql="$sql GRANT ALL ON \`${MYSQL_DATABASE:-}\`.* TO '$(quote "$MYSQL_USER")'@'%';"
   fi
-  echo "$sql FLUSH PRIVILEGES;" | mariadb --no-defaults --socket=/run/mysqld/init.sock -uroot
+  echo "$sql FLUSH PRIVILEGES;" | $client --no-defaults --socket=/run/mysqld/init.sock -uroot
   kill "$pid"
   wait "$pid" || true
 fi
