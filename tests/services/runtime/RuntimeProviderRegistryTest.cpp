@@ -2,8 +2,8 @@
 #include "FakeRuntimeProvider.h"
 #include "TestSupport.h"
 #include "models/Project.h"
-#include "services/runtime/ProjectRunStateStore.h"
 #include "services/containers/AppleContainerProvider.h"
+#include "services/runtime/ProjectRunStateStore.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(RuntimeProviderRegistryTest, TheThreeProvidersInTheirOrder)
         names.append(provider->displayName());
     }
     EXPECT_EQ(ids, (QStringList { "herd", "ferncastle", "apple-container" }));
-    EXPECT_EQ(names, (QStringList { "Laravel Herd", "Ferncastle", "Apple Containers" }));
+    EXPECT_EQ(names, (QStringList { "Laravel Herd", "Ferncastle", "Podman Containers" }));
     EXPECT_EQ(&registry.providers(), &registry.providers());
 }
 
