@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -135,6 +137,28 @@ inline int runAndCompare(int argc, char **argv, const char *subject, const char 
     reportGoal(std::string("ratio of medians ") + subject + " / " + baseline,
         ratioOf(reporter.median(subject), reporter.median(baseline)), goal);
     return 0;
+}
+
+// The peak resident size since the last reset, in megabytes.
+inline double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Hands memory freed by an earlier run back to the system first, so each run's peak is its own.
+inline void resetPeakResident()
+{
+    ::malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace tessary::bench

@@ -29,26 +29,6 @@ const QByteArray kLastLine = "\n5000000\r\n";
 double g_peakMegabytes = 0;
 double g_markerLatencyMs = 0;
 
-double peakResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeakResident()
-{
-    ::malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void BM_BuildSessionSeq(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -61,7 +41,7 @@ void BM_BuildSessionSeq(benchmark::State &state)
         // Let the shell reach its prompt, so the step's time is the step's own.
         const BuildStep warmUp(QStringLiteral("warm up"), QString(), QString(), QStringLiteral("true"));
         QCoro::waitFor(session.runStep(warmUp));
-        resetPeakResident();
+        bench::resetPeakResident();
 
         // The moment the chunk holding seq's last line reached the session; the marker follows it.
         QElapsedTimer clock;
@@ -89,8 +69,8 @@ void BM_BuildSessionSeq(benchmark::State &state)
         }
         if (lastByteAt >= 0)
             g_markerLatencyMs = std::max(g_markerLatencyMs, double(resolvedAt - lastByteAt) / 1e6);
-        g_peakMegabytes = std::max(g_peakMegabytes, peakResidentMegabytes());
-        state.counters["peak_MB"] = peakResidentMegabytes();
+        g_peakMegabytes = std::max(g_peakMegabytes, bench::peakResidentMegabytes());
+        state.counters["peak_MB"] = bench::peakResidentMegabytes();
         session.end();
         state.ResumeTiming();
     }

@@ -42,28 +42,6 @@ std::map<std::string, double> g_peakMegabytes;
 std::map<std::string, qint64> g_keptCharacters;
 std::map<std::string, qint64> g_leftOutCharacters;
 
-// The peak resident size since the last reset, in megabytes.
-double peakResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Hands memory freed by an earlier run back to the system first, so each run's peak is its own.
-void resetPeakResident()
-{
-    ::malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // What the creation pipeline does with a step's output: strip it (each stream with a stripper of its
 // own, which carries a sequence cut between two pieces into the next), append it to the step's log.
 // The log shows the newest megabyte, as a log view keeps a bounded tail.
@@ -93,8 +71,8 @@ void streamColouredOutput(benchmark::State &state, bool strip, const char *key)
 {
     for (auto _ : state) {
         ProcessExecutor executor;
-        resetPeakResident();
-        const double before = peakResidentMegabytes();
+        bench::resetPeakResident();
+        const double before = bench::peakResidentMegabytes();
         QElapsedTimer timer;
         timer.start();
         qint64 leftOut = 0;
@@ -102,7 +80,7 @@ void streamColouredOutput(benchmark::State &state, bool strip, const char *key)
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         g_seconds[key] = seconds;
-        g_peakMegabytes[key] = peakResidentMegabytes();
+        g_peakMegabytes[key] = bench::peakResidentMegabytes();
         g_keptCharacters[key] = kept;
         g_leftOutCharacters[key] = leftOut;
         state.counters["peak_MB"] = g_peakMegabytes[key];

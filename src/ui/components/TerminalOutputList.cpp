@@ -398,10 +398,10 @@ void TerminalOutputList::paintEvent(QPaintEvent *)
     const int columns = qMax(1, width / m_charWidth);
     const QFontMetricsF metrics(m_font);
     const int textLeft = inset + (m_showTimestamps ? timeColumnWidth + columnSpacing : 0);
-    const std::optional<Position> from
-        = m_anchor && m_extent ? std::optional(std::min(*m_anchor, *m_extent)) : std::nullopt;
-    const std::optional<Position> to
-        = m_anchor && m_extent ? std::optional(std::max(*m_anchor, *m_extent)) : std::nullopt;
+    // The selection's ends, in order; plain values (not optionals) so both are always set.
+    const bool hasSelection = m_anchor && m_extent;
+    const Position from = hasSelection ? std::min(*m_anchor, *m_extent) : Position {};
+    const Position to = hasSelection ? std::max(*m_anchor, *m_extent) : Position {};
     const QColor selection = ComponentStyle::withAlpha(Theme::accent(), 0.45);
     painter.setFont(m_font);
     const qsizetype first = rowAt(scroll);
@@ -419,9 +419,9 @@ void TerminalOutputList::paintEvent(QPaintEvent *)
                 timeText(row.line.timestamp));
             painter.setFont(m_font);
         }
-        const bool selected = from && row.sequence >= from->sequence && row.sequence <= to->sequence;
-        const int selectionStart = selected && row.sequence == from->sequence ? from->offset : 0;
-        const int selectionEnd = selected && row.sequence == to->sequence ? to->offset : int(text.size());
+        const bool selected = hasSelection && row.sequence >= from.sequence && row.sequence <= to.sequence;
+        const int selectionStart = selected && row.sequence == from.sequence ? from.offset : 0;
+        const int selectionEnd = selected && row.sequence == to.sequence ? to.offset : int(text.size());
         painter.setPen(TerminalOutputColors::forType(row.line.type));
         for (qsizetype visual = 0; visual < starts.size(); ++visual) {
             const int start = starts.at(visual);
