@@ -93,6 +93,8 @@ BENCHMARK(BM_ScriptSeq)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillise
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({ .forTesting = true });
     bench::runAndCompare(argc, argv, "BM_BuildSessionSeq", "BM_ScriptSeq", 1.5);
     const bool ran = g_peakMegabytes > 0;
     bench::reportGoal(

@@ -84,6 +84,8 @@ BENCHMARK(BM_OpensslLoop)->Iterations(1)->Repetitions(2)->UseRealTime()->Unit(be
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({ .forTesting = true });
     Fixture fixture;
     g_fixture = &fixture;
     return bench::runAndCompare(argc, argv, "BM_CertificateStatusBatch", "BM_OpensslLoop", 0.5);

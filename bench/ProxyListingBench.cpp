@@ -98,6 +98,8 @@ BENCHMARK(BM_GrepProxyPass)->Repetitions(7)->UseRealTime()->Unit(benchmark::kMil
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({ .forTesting = true });
     Fixture fixture;
     g_fixture = &fixture;
     return bench::runAndCompare(argc, argv, "BM_LoadAllProxies", "BM_GrepProxyPass", 2);

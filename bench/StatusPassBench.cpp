@@ -149,6 +149,8 @@ BENCHMARK(BM_HerdStatusPass)->Iterations(kPasses)->UseManualTime()->Unit(benchma
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The same engine services as the program, with nothing posted to the desktop.
+    tessary::EngineServices services({ .forTesting = true });
     Fixture fixture;
     g_fixture = &fixture;
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,8 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -22,8 +24,12 @@ public:
     static T &get()
     {
         T *instance = s_instance.load(std::memory_order_acquire);
-        if (!instance)
-            qFatal("%s::shared() was asked for before the composition root built it", typeid(T).name());
+        if (!instance) {
+            int status = 0;
+            char *name = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+            qFatal("%s::shared() was asked for before the composition root built it",
+                status == 0 && name ? name : typeid(T).name());
+        }
         return *instance;
     }
 
