@@ -46,4 +46,15 @@ ButtonLook ButtonLook::interpolated(const ButtonLook &from, const ButtonLook &to
     return look;
 }
 
+ButtonMetrics textButtonMetrics(bool compact, std::optional<qreal> cornerRadiusOverride)
+{
+    ButtonMetrics m;
+    m.horizontalPadding = compact ? 12 : 18;
+    m.verticalPadding = compact ? 7 : 10;
+    m.minimumHeight = compact ? 28 : 32;
+    m.cornerRadius = cornerRadiusOverride.value_or(8);
+    m.ring = FocusRing::standard(m.cornerRadius);
+    return m;
+}
+
 } // namespace tessary

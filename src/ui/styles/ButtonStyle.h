@@ -77,6 +77,10 @@ struct ButtonMetrics
     bool drawsShape = true;
 };
 
+// The measures the regular text buttons share (primary and outline): 12/7 padding and 28 high when
+// compact, else 18/10 and 32, corner radius 8 unless the style gives its own.
+ButtonMetrics textButtonMetrics(bool compact, std::optional<qreal> cornerRadiusOverride);
+
 // A button style: measures and a look per state, applied by StyledButton. Styles are small immutable
 // values; the button asks them again whenever its state or the appearance changes.
 class ButtonStyle

@@ -8,13 +8,7 @@ using namespace ButtonColors;
 
 ButtonMetrics PrimaryButtonStyle::metrics() const
 {
-    ButtonMetrics m;
-    m.horizontalPadding = compact ? 12 : 18;
-    m.verticalPadding = compact ? 7 : 10;
-    m.minimumHeight = compact ? 28 : 32;
-    m.cornerRadius = cornerRadiusOverride.value_or(8);
-    m.ring = FocusRing::standard(m.cornerRadius);
-    return m;
+    return textButtonMetrics(compact, cornerRadiusOverride);
 }
 
 ButtonLook PrimaryButtonStyle::look(const ButtonState &s) const
