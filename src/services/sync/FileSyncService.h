@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace tessary {
+
+class ProjectEnvironment;
+
+// Moves files and databases between this computer and a project's servers over SSH, and asks servers
+// the small questions the creation wizard needs (folder listings, entry counts, a connection test).
+// Lives on the GUI thread; every operation suspends its caller while its commands run on the pool.
+// Passwords reach ssh only through an expect script's environment, never a command line.
+class FileSyncService : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct SyncResult
+    {
+        bool success = false;
+        QString message;
+        std::optional<QString> output;
+        bool timedOut = false;
+    };
+
+    struct RemoteDirectoryEntry
+    {
+        QString name;
+        QString relativePath; // relative to the listing's remote root
+        bool isDirectory = false;
+        QString id() const { return relativePath; }
+        bool operator==(const RemoteDirectoryEntry &) const = default;
+    };
+
+    // Deliberately without an equality test: observers are told about every write.
+    struct SshTestResult
+    {
+        bool success = false;
+        QString message;
+        std::optional<QString> details;
+        std::optional<QString> remotePath;
+        std::optional<bool> themeExists;
+    };
+
+    struct ConfigUpdateResult
+    {
+        bool success = false;
+        QString message;
+    };
+
+    // How a WordPress database pull filters its data; `full` applies no shop filter.
+    enum class DatabaseSyncMode { full, preserveOrders, preserveOrdersAndCustomers };
+
+    using ProgressHandler = std::function<void(const QString &)>;
+
+    explicit FileSyncService(QObject *parent = nullptr);
+    ~FileSyncService() override;
+    static FileSyncService &shared();
+
+    // Shapes of the ssh and rsync command lines. Pure; never fail.
+    // "-e 'ssh [-p P ][-J "hosts" ]<identity><connection options>' " for rsync's remote shell.
+    static QString rsyncSshOption(
+        int port, bool usesPassword, const std::optional<QString> &keyPath, const std::optional<QString> &jumpHosts);
+    // Empty for no key, else -i "<path, ~ expanded>" -o IdentitiesOnly=yes (ending in a blank).
+    static QString sshIdentityOptions(const std::optional<QString> &keyPath);
+    // A shell command prepared for the double-quoted spawn line of a single-quoted expect script.
+    static QString escapeForExpect(const QString &command);
+    // The options every ssh connection carries: known hosts checked, a new key remembered on first
+    // contact, a changed key refused; connect time-out and keep-alive.
+    static QString sshConnectionOptions();
+
+    // Runs `command` locally for the environment named "local" (in `localFolder`), else over ssh in
+    // the environment's remote path.
+    virtual QCoro::Task<SyncResult> runCommand(const QString &command, const ProjectEnvironment &environment,
+        const std::optional<QString> &localFolder, double timeout);
+
+    // The folder's entries over ssh, folders first then by name; none when the listing fails.
+    virtual QCoro::Task<std::optional<QList<RemoteDirectoryEntry>>> listRemoteDirectory(const QString &host,
+        const QString &user, int port, const std::optional<QString> &password, const std::optional<QString> &keyPath,
+        const std::optional<QString> &jumpHosts, const QString &remoteRoot, const QString &relativePath);
+
+    // Files and folders under `remotePath` that `excludes` do not prune; none on failure or time-out.
+    virtual QCoro::Task<std::optional<int>> countRemoteEntries(const QString &host, const QString &user, int port,
+        const std::optional<QString> &password, const std::optional<QString> &keyPath,
+        const std::optional<QString> &jumpHosts, const QString &remotePath, const QStringList &excludes,
+        double timeout);
+
+    virtual QCoro::Task<SshTestResult> testSshConnection(const QString &host, const QString &user, int port,
+        const std::optional<QString> &password, const std::optional<QString> &keyPath,
+        const std::optional<QString> &jumpHosts, const QString &remotePath, const std::optional<QString> &themeName);
+
+    // Points a WordPress site's wp-config.php (or a Bedrock site's .env) at a local database.
+    virtual QCoro::Task<ConfigUpdateResult> updateLocalDatabaseConfig(const QString &projectFolder,
+        const QString &databaseName, const QString &user, const QString &password, const QString &host);
+
+    // CREATE DATABASE IF NOT EXISTS with utf8mb4; true when mysql succeeded.
+    virtual QCoro::Task<bool> createLocalDatabase(
+        const QString &databaseName, const QString &host, const QString &user, const QString &password);
+
+    // mysqldump on the server, downloaded and imported into the local database.
+    virtual QCoro::Task<SyncResult> pullDatabase(const ProjectEnvironment &environment,
+        const QString &localDatabaseName, const QString &localHost, const QString &localUser,
+        const QString &localPassword, ProgressHandler progress = {});
+
+    // wp db export on the server, imported locally, URLs rewritten to `localSiteUrl`.
+    virtual QCoro::Task<SyncResult> pullWordPressDatabase(const ProjectEnvironment &environment,
+        const QString &localProjectFolder, const QString &localDatabaseName, const QString &serverSiteUrl,
+        const QString &localSiteUrl, DatabaseSyncMode mode, ProgressHandler progress = {});
+};
+
+} // namespace tessary
