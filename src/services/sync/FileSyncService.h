@@ -18,10 +18,11 @@ class ProjectEnvironment;
 // the small questions the creation wizard needs (folder listings, entry counts, a connection test).
 // Lives on the GUI thread; every operation suspends its caller while its commands run on the pool.
 // Passwords reach ssh only through an expect script's environment, never a command line.
+//
+// The async operations are virtual so a test can give their results. The constructor and destructor
+// stay inline: the class's vtable is then only emitted where an instance is made.
 class FileSyncService : public QObject
 {
-    Q_OBJECT
-
 public:
     struct SyncResult
     {
@@ -61,8 +62,8 @@ public:
 
     using ProgressHandler = std::function<void(const QString &)>;
 
-    explicit FileSyncService(QObject *parent = nullptr);
-    ~FileSyncService() override;
+    explicit FileSyncService(QObject *parent = nullptr) : QObject(parent) {}
+    ~FileSyncService() override = default;
     static FileSyncService &shared();
 
     // Shapes of the ssh and rsync command lines. Pure; never fail.
