@@ -6,12 +6,6 @@
 
 namespace tessary {
 
-FileSyncService::FileSyncService(QObject *parent)
-    : QObject(parent)
-{ }
-
-FileSyncService::~FileSyncService() = default;
-
 FileSyncService &FileSyncService::shared()
 {
     return SharedInstance<FileSyncService>::get();

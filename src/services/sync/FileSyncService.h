@@ -62,7 +62,9 @@ public:
 
     using ProgressHandler = std::function<void(const QString &)>;
 
-    explicit FileSyncService(QObject *parent = nullptr) : QObject(parent) {}
+    explicit FileSyncService(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
     ~FileSyncService() override = default;
     static FileSyncService &shared();
 
