@@ -182,7 +182,9 @@ QString ServerCopySteps::copyCommand(const StepGenerationInput &input)
 QString ServerCopySteps::expectWrapped(const QString &command)
 {
     // The prompts are matched only at the very end of what ssh has written, so a file name or a line of
-    // output that merely holds "password:" is never answered. No "yes/no" answer: new host keys are
+    // output that merely holds "password:" is never answered. Echo is turned off on the terminal before
+    // each answer, so the password cannot come back into the transcript even from a program that asks
+    // before it has turned echo off itself. No "yes/no" answer: new host keys are
     // accepted by ssh's own option, and a changed one must stop the copy.
     const QStringList lines = {
         QStringLiteral("expect -c '"),
@@ -190,10 +192,12 @@ QString ServerCopySteps::expectWrapped(const QString &command)
         QStringLiteral("spawn -noecho sh -c \"") + escapeForExpect(command) + QLatin1Char('"'),
         QStringLiteral("expect {"),
         QStringLiteral("    -re {[Pp]assword: *$} {"),
+        QStringLiteral("        stty -echo < $spawn_out(slave,name)"),
         QStringLiteral("        send -- \"$env(TESSARY_SSH_PASSWORD)\\r\""),
         QStringLiteral("        exp_continue"),
         QStringLiteral("    }"),
         QStringLiteral("    -re {passphrase[^\\n]*: *$} {"),
+        QStringLiteral("        stty -echo < $spawn_out(slave,name)"),
         QStringLiteral("        send -- \"$env(TESSARY_SSH_PASSWORD)\\r\""),
         QStringLiteral("        exp_continue"),
         QStringLiteral("    }"),
