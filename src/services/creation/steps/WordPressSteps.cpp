@@ -124,7 +124,7 @@ QList<BuildStep> WordPressSteps::linkedRepositorySteps(const StepGenerationInput
     const QString contentPrefix = contentVariable + QLatin1Char('=') + standardContent + QStringLiteral("; if [ ! -d ")
         + contentReference + QStringLiteral(" ] && [ -d ") + bedrockContent + QStringLiteral(" ]; then ")
         + contentVariable + QLatin1Char('=') + bedrockContent + QStringLiteral("; fi; ");
-    auto destination = [](const WordPressLinkedFolder &folder) {
+    auto destination = [](const WordPressLinkedFolder &folder) -> QString {
         return contentReference + QLatin1Char('/')
             + shellQuote(directoryName(folder.kind) + QLatin1Char('/') + folder.name);
     };
