@@ -17,14 +17,6 @@ namespace tessary {
 
 namespace {
 
-// Blanks and tabs off both ends; line breaks stay.
-QString trimmedBlanks(const QString &text)
-{
-    static const QRegularExpression ends(QStringLiteral("^[ \\t]+|[ \\t]+$"));
-    QString trimmed = text;
-    return trimmed.remove(ends);
-}
-
 std::optional<QString> nonEmptyTrimmed(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -53,11 +45,6 @@ QString literalPattern(const QString &path)
         escaped += c;
     }
     return escaped;
-}
-
-QString refusal(const QString &message)
-{
-    return QStringLiteral("echo ") + shellQuote(message) + QStringLiteral(" >&2; (exit 1)");
 }
 
 // The ssh option and expect escaping of the file-sync service, written out here because that service
@@ -143,14 +130,14 @@ QString ServerCopySteps::hostKeyChangedNotice()
 
 QString ServerCopySteps::copyCommand(const StepGenerationInput &input)
 {
-    const QString user = trimmedBlanks(input.sshCopyUser);
-    const QString host = trimmedBlanks(input.sshCopyHost);
-    QString remote = trimmedBlanks(input.sshCopyRemotePath);
+    const QString user = CreationRules::trimmedBlanks(input.sshCopyUser);
+    const QString host = CreationRules::trimmedBlanks(input.sshCopyHost);
+    QString remote = CreationRules::trimmedBlanks(input.sshCopyRemotePath);
     const auto keyPath = nonEmptyTrimmed(input.sshCopyKeyPath);
     const auto jumpHosts = nonEmptyTrimmed(input.sshCopyJumpHost);
     if (const auto error
         = CreationRules::sshTargetError(user, host, keyPath.value_or(QString()), jumpHosts.value_or(QString())))
-        return refusal(*error);
+        return CreationRules::refusingCommand(*error);
     if (!remote.endsWith(QLatin1Char('/')))
         remote += QLatin1Char('/');
     const QString local = input.configuration.projectFolderPath();
