@@ -9,6 +9,7 @@
 #include "ui/terminal/TerminalView.h"
 #include "ui/tokens/AppearanceKeys.h"
 
+#include "ScreenText.h"
 #include "TestSupport.h"
 #include "ui/UiTestEnvironment.h"
 
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace tessary;
+using tessary::test::screenText;
 using tessary::test::waitUntil;
 
 namespace {
@@ -60,14 +62,6 @@ struct PanelFixture : test::UiTest
     {
         TerminalEmulatorView *host = panel->hostOf(*store.activeTabId());
         return host ? host->terminalView() : nullptr;
-    }
-
-    static QString screenText(TerminalView *view)
-    {
-        QString text;
-        for (int row = 0; row < view->terminal()->screen().rows(); ++row)
-            text += view->terminal()->screen().lineText(row) + QLatin1Char('\n');
-        return text;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "services/terminal/Terminal.h"
 #include "ui/terminal/TerminalView.h"
 
+#include "ScreenText.h"
 #include "TestSupport.h"
 #include "ui/UiTestEnvironment.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace tessary;
+using tessary::test::screenText;
 using tessary::test::waitUntil;
 
 namespace {
@@ -26,14 +28,6 @@ struct StoreFixture : testing::Test
     SharedInstance<TerminalSessionStore>::Registration registration { store };
 
     QUuid idAt(int i) const { return store.tabs().at(i).id; }
-
-    static QString screenText(TerminalView *view)
-    {
-        QString text;
-        for (int row = 0; row < view->terminal()->screen().rows(); ++row)
-            text += view->terminal()->screen().lineText(row) + QLatin1Char('\n');
-        return text;
-    }
 };
 
 } // namespace
