@@ -17,6 +17,7 @@
 #include "ui/styles/PrimaryButtonStyle.h"
 #include "ui/styles/SecondaryButtonStyle.h"
 #include "ui/styles/StyledButton.h"
+#include "views/projects/LazyRowList.h"
 #include "views/projects/WorkspaceProjectRowView.h"
 
 #include <QHBoxLayout>
@@ -24,11 +25,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <vector>
+
 namespace tessary {
 
 namespace {
 
 constexpr int contentMaxWidth = 1120;
+// A row: 8 of padding around the 34-pixel icon tile; a section header: its title and count with
+// 16 above and 6 below.
+constexpr int rowHeight = 50;
+constexpr int sectionHeaderHeight = 50;
 
 // The run-state store's answer: running exactly when the store says so.
 bool runStateSaysRunning(const Project &project)
@@ -238,29 +246,52 @@ void WorkspaceProjectsView::rebuild()
 
     if (!visible.isEmpty()) {
         auto *scroll = new ScrollViewWithThinIndicator(Qt::Vertical, true, false, 10, 10, m_content);
-        auto *list = new QWidget;
-        auto *sections = new QVBoxLayout(list);
-        sections->setContentsMargins(0, 0, 0, listBottomPadding());
-        sections->setSpacing(0);
         const QSet<QUuid> missing = SharedInstance<ProjectFolderStatusService>::isInstalled()
             ? ProjectFolderStatusService::shared().missingProjectIds()
             : QSet<QUuid>();
         const QSet<ProjectColumn> columns = m_settings.visibleColumns();
+
+        // One item per section header and per project; a project after the first of its section
+        // carries the divider above it.
+        struct Item
+        {
+            std::optional<QString> header;
+            qint64 headerCount = 0;
+            Project *project = nullptr;
+            bool dividerAbove = false;
+        };
+        auto items = std::make_shared<std::vector<Item>>();
         for (const ProjectGroupBucket &bucket : rows.groupBuckets()) {
             if (bucket.title) {
                 m_sectionTitles.append(*bucket.title);
-                auto *header = new SectionHeader(*bucket.title, bucket.projects.size(), QString(), QString(),
-                    QMargins(32, 16, 32, 6), nullptr, list);
-                sections->addWidget(header);
+                items->push_back({ bucket.title, bucket.projects.size(), nullptr, false });
             }
-            for (qsizetype i = 0; i < bucket.projects.size(); ++i) {
-                Project *project = bucket.projects.at(i);
+            for (qsizetype i = 0; i < bucket.projects.size(); ++i)
+                items->push_back({ std::nullopt, 0, bucket.projects.at(i), i > 0 });
+        }
+        std::vector<int> heights;
+        heights.reserve(items->size());
+        for (const Item &item : *items)
+            heights.push_back(item.header ? sectionHeaderHeight : rowHeight + (item.dividerAbove ? 1 : 0));
+
+        auto running = std::make_shared<QHash<QUuid, bool>>(rows.runningByProject());
+        auto *list = new LazyRowList(
+            std::move(heights), listBottomPadding(), [=, this](int index, QWidget *parent) -> QWidget * {
+                const Item &item = items->at(size_t(index));
+                if (item.header)
+                    return new SectionHeader(
+                        *item.header, item.headerCount, QString(), QString(), QMargins(32, 16, 32, 6), nullptr, parent);
+                Project *project = item.project;
                 const QUuid id = project->id();
-                if (i > 0) {
+                auto *holder = new QWidget(parent);
+                auto *column = new QVBoxLayout(holder);
+                column->setContentsMargins(0, 0, 0, 0);
+                column->setSpacing(0);
+                if (item.dividerAbove) {
                     auto *dividerRow = new QHBoxLayout;
                     dividerRow->setContentsMargins(32, 0, 32, 0);
-                    dividerRow->addWidget(new Divider(list));
-                    sections->addLayout(dividerRow);
+                    dividerRow->addWidget(new Divider(holder));
+                    column->addLayout(dividerRow);
                 }
                 WorkspaceProjectRowView::Inputs inputs;
                 inputs.project = project;
@@ -268,7 +299,7 @@ void WorkspaceProjectsView::rebuild()
                 inputs.visibleColumns = columns;
                 inputs.isHealthExpanded = m_expandedHealth == id;
                 inputs.isFolderMissing = missing.contains(id);
-                inputs.isRunning = rows.isRunning(*project);
+                inputs.isRunning = running->value(id, false);
                 inputs.onToggleSelection
                     = [this, id] { QTimer::singleShot(0, this, [this, id] { toggleSelection(id); }); };
                 inputs.onOpen = [this, project] {
@@ -279,16 +310,14 @@ void WorkspaceProjectsView::rebuild()
                     = [this, id] { QTimer::singleShot(0, this, [this, id] { toggleHealthDetail(id); }); };
                 if (m_inputs.onDeleteProject)
                     inputs.onDelete = [this, project] { m_inputs.onDeleteProject(project); };
-                auto *rowView = new WorkspaceProjectRowView(inputs, list);
-                rowView->setHealthSamples({});
+                auto *rowView = new WorkspaceProjectRowView(inputs, holder);
                 m_rowViews.append(rowView);
                 auto *padded = new QHBoxLayout;
                 padded->setContentsMargins(24, 0, 24, 0);
                 padded->addWidget(rowView);
-                sections->addLayout(padded);
-            }
-        }
-        sections->addStretch(1);
+                column->addLayout(padded);
+                return holder;
+            });
         scroll->setWidget(list);
         scroll->setWidgetResizable(true);
         content->addWidget(scroll, 1);
@@ -332,6 +361,13 @@ void WorkspaceProjectsView::rebuild()
             noProjects ? tr("Create your first project to get started.") : tr("Try a different filter or search."),
             actions, m_content);
         content->addWidget(empty, 1);
+    }
+    // Lay the new content out now, so the rows in view exist as soon as the rebuild returns.
+    if (isVisible()) {
+        m_content->show();
+        layout()->activate();
+        m_body->activate();
+        content->activate();
     }
 }
 

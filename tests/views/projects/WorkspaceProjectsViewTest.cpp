@@ -20,6 +20,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -297,4 +299,24 @@ TEST_F(ProjectsViewFixture, Gallery)
         ASSERT_TRUE(screen->grab().save(
             folder + QStringLiteral("/projects-list-%1.png").arg(QString::fromLatin1(scheme).toLower())));
     }
+}
+
+TEST_F(ProjectsViewFixture, ALongListBuildsOnlyTheRowsInViewAndMoreOnScrolling)
+{
+    for (int i = 0; i < 300; ++i)
+        add(QStringLiteral("site %1").arg(i, 3, 10, QLatin1Char('0')), "herd", nullptr, i);
+    ASSERT_TRUE(context->save().has_value());
+    auto screen = view();
+    const qsizetype initially = screen->rowViews().size();
+    EXPECT_GT(initially, 5);
+    EXPECT_LT(initially, 100);
+    auto *scroll = screen->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    test::processEvents(20);
+    QStringList names = rowNames(*screen);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 1000);
+    EXPECT_EQ(scroll->widget()->pos().y(), -scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(names.contains(QStringLiteral("site 299")));
+    EXPECT_LT(names.size(), 300);
 }
