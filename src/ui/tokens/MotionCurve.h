@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPointF>
 #include <QEasingCurve>
+#include <QPointF>
 
 namespace tessary {
 
