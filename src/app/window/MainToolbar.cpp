@@ -42,8 +42,12 @@ QWidget *MainToolbar::addButton(const QString &name, const QString &text, const 
 void MainToolbar::rebuild()
 {
     while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Out of sight now; deleted later, as the button being clicked may be among them.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     ContentView &content = m_content;
