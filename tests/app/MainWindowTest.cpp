@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 namespace tessary {
 namespace {
@@ -57,6 +58,12 @@ TEST_F(MainWindowTest, EachDestinationHasItsPageAndToolbar)
         content().setDestination(c.destination);
         QApplication::processEvents();
         EXPECT_EQ(pageName(), QStringLiteral("page-") + rawValue(c.destination));
+        // The page left behind is gone from the window at once, not drawn under the new one.
+        EXPECT_EQ(
+            find(QStringLiteral("pageArea"))
+                ->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^page-")), Qt::FindDirectChildrenOnly)
+                .size(),
+            1);
         QStringList shown;
         const QList<StyledButton *> buttons
             = content().titleBar()->toolbar()->findChildren<StyledButton *>(QString(), Qt::FindDirectChildrenOnly);

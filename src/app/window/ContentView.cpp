@@ -438,7 +438,10 @@ void ContentView::handle(const WorkspaceCommand &command)
 void ContentView::rebuildPage()
 {
     if (m_page) {
+        // Gone from sight at once; deleted later, as the change may come from a control on it.
         m_pageHolder->removeWidget(m_page);
+        m_page->hide();
+        m_page->setParent(nullptr);
         m_page->deleteLater();
     }
     QString projectName;
