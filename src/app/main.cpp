@@ -1,6 +1,7 @@
 #include "app/lifecycle/CommandCenter.h"
 #include "app/lifecycle/CompositionRoot.h"
 #include "app/lifecycle/GraphicalSession.h"
+#include "app/lifecycle/QuitController.h"
 #include "app/lifecycle/SingleInstance.h"
 #include "app/lifecycle/StartupMessages.h"
 #include "app/lifecycle/WorkspaceCommandRouter.h"
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Veldmark"));
     QApplication::setOrganizationDomain(QStringLiteral("veldmark.com"));
     QApplication::setDesktopFileName(QStringLiteral("tessary"));
+    tessary::QuitController::catchQuitSignals();
 
     // One instance per user and data folder: a second start hands its folders over and ends.
     const QList<QUrl> urls = tessary::SingleInstance::fileUrls(QApplication::arguments().mid(1), QDir::currentPath());

@@ -114,9 +114,9 @@ ModelContext &CompositionRoot::store()
 void CompositionRoot::start()
 {
     m_mainWindow->show();
+    m_quit->object->installSignalHandlers();
     if (m_options.forTesting)
         return;
-    m_quit->object->installSignalHandlers();
     ModelContext *store = m_store.get();
     // After the window is up, on the GUI thread, like every later piece of launch work.
     QTimer::singleShot(0, m_mainWindow.get(), [store] {

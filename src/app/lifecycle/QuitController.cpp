@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -21,6 +22,8 @@ namespace {
 bool s_terminating = false;
 // The write end of the self-pipe, for the signal handler (which may touch nothing else).
 std::atomic<int> s_signalWriteEnd { -1 };
+// Made once per process and kept: signals may arrive before and after any controller lives.
+int s_signalPipe[2] = { -1, -1 };
 
 void quitSignalHandler(int signalNumber)
 {
@@ -42,21 +45,7 @@ QuitController::QuitController(RunningOperations &operations)
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QuitController::markTerminating);
 }
 
-QuitController::~QuitController()
-{
-    if (m_signalPipe[1] >= 0) {
-        struct sigaction restore
-        {
-        };
-        restore.sa_handler = SIG_DFL;
-        ::sigemptyset(&restore.sa_mask);
-        ::sigaction(SIGTERM, &restore, nullptr);
-        ::sigaction(SIGINT, &restore, nullptr);
-        s_signalWriteEnd.store(-1);
-        ::close(m_signalPipe[0]);
-        ::close(m_signalPipe[1]);
-    }
-}
+QuitController::~QuitController() = default;
 
 QuitController &QuitController::shared()
 {
@@ -116,15 +105,13 @@ void QuitController::requestQuit()
         QCoreApplication::quit();
 }
 
-void QuitController::installSignalHandlers()
+void QuitController::catchQuitSignals()
 {
-    if (m_signalPipe[1] >= 0)
+    if (s_signalPipe[1] >= 0)
         return;
-    if (::pipe2(m_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    s_signalWriteEnd.store(m_signalPipe[1]);
-    m_signalNotifier = new QSocketNotifier(m_signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_signalNotifier, &QSocketNotifier::activated, this, &QuitController::signalArrived);
+    s_signalWriteEnd.store(s_signalPipe[1]);
     struct sigaction action
     {
     };
@@ -135,11 +122,27 @@ void QuitController::installSignalHandlers()
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+void QuitController::installSignalHandlers()
+{
+    if (m_signalNotifier)
+        return;
+    catchQuitSignals();
+    if (s_signalPipe[0] < 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, &QuitController::signalArrived);
+    // A signal that came before the event loop listened is waiting in the pipe.
+    QMetaObject::invokeMethod(this, &QuitController::signalArrived, Qt::QueuedConnection);
+}
+
 void QuitController::signalArrived()
 {
     char bytes[16];
-    while (::read(m_signalPipe[0], bytes, sizeof bytes) > 0) { }
-    requestQuit();
+    bool arrived = false;
+    while (::read(s_signalPipe[0], bytes, sizeof bytes) > 0)
+        arrived = true;
+    if (arrived)
+        requestQuit();
 }
 
 void QuitController::commitDataRequested(QSessionManager &manager)

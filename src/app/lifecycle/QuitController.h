@@ -40,7 +40,10 @@ public:
     // Asks, then ends the event loop when the answer allows it.
     void requestQuit();
 
-    // SIGTERM and SIGINT become a quit request through a self-pipe read by the event loop.
+    // SIGTERM and SIGINT are caught from here on and wait in a self-pipe; main() calls this first
+    // thing, so no signal ends the program unasked while it starts.
+    static void catchQuitSignals();
+    // The event loop reads the self-pipe: each signal becomes a quit request.
     void installSignalHandlers();
 
     // Asks `title` ("Quit", "Close the Window") over the running work and `extraLines`; true when the
@@ -55,7 +58,6 @@ private:
     RunningOperations &m_operations;
     std::function<int()> m_terminalCommandCounter;
     QSocketNotifier *m_signalNotifier = nullptr;
-    int m_signalPipe[2] = { -1, -1 };
 };
 
 } // namespace tessary
