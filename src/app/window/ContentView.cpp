@@ -10,6 +10,8 @@
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "platform/UserDefaults.h"
+#include "services/activity/SystemNotifier.h"
+#include "services/projects/ProjectFolderStatusService.h"
 #include "ui/tokens/Theme.h"
 
 #include <QDir>
@@ -90,6 +92,8 @@ ContentView::ContentView(ModelContext *store, QWidget *parent)
             handle(command);
     });
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        if (key == QStringLiteral("dockBadgeEnabled"))
+            SystemNotifier::shared().updateDockBadge();
         if (key == kTerminalHeightKey) {
             m_terminalPanelHeight = m_defaults.number(kTerminalHeightKey).value_or(220);
             m_terminalSlot->setFixedHeight(int(m_terminalPanelHeight));
@@ -468,6 +472,7 @@ void ContentView::showEvent(QShowEvent *event)
         return;
     m_mounted = true;
     WorkspaceCommandRouter::shared().mount();
+    runStartupRepairs();
     if (s_lastDestination && *s_lastDestination != m_destination)
         setDestination(*s_lastDestination);
     if (!m_selectedProjectId && s_lastSelectedProjectId) {
@@ -475,6 +480,18 @@ void ContentView::showEvent(QShowEvent *event)
             if (project->id() == *s_lastSelectedProjectId)
                 selectProject(project->id());
     }
+}
+
+void ContentView::runStartupRepairs()
+{
+    // After the appearance itself, on each appearance; the steps guard their own repetition.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_mounted)
+            return;
+        if (m_store)
+            ProjectFolderStatusService::shared().migrateLegacyProjectFields(*m_store);
+        SystemNotifier::shared().updateDockBadge();
+    });
 }
 
 void ContentView::hideEvent(QHideEvent *event)

@@ -113,6 +113,8 @@ private:
     void refreshChrome();
     void openFolders(const QVariant &object);
     void endHistoryStepLater();
+    // The legacy project-field repair and the launcher badge, each time the content is shown.
+    void runStartupRepairs();
 
     ModelContext *m_store;
     UserDefaults &m_defaults;
