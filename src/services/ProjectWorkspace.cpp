@@ -13,8 +13,7 @@ ProjectWorkspace::ProjectWorkspace(Project &project, const HealthCheckService *h
     , m_projectId(project.id())
     , m_runtime(std::make_unique<ProjectRuntimeCoordinator>(project))
     , m_health(std::make_unique<ProjectHealthCoordinator>(health ? health->evaluate(project) : ProjectHealth {}))
-{
-}
+{ }
 
 ProjectWorkspace::~ProjectWorkspace() = default;
 

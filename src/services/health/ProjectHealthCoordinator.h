@@ -14,9 +14,9 @@ class ProjectHealthCoordinator : public QObject
 
 public:
     explicit ProjectHealthCoordinator(const ProjectHealth &current, QObject *parent = nullptr)
-        : QObject(parent), m_current(current)
-    {
-    }
+        : QObject(parent)
+        , m_current(current)
+    { }
 
     const ProjectHealth &current() const { return m_current; }
     void setCurrent(const ProjectHealth &health)

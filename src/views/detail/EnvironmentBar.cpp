@@ -27,7 +27,8 @@ class EnvironmentPill : public QAbstractButton
 {
 public:
     EnvironmentPill(ProjectEnvironment &environment, bool selected, QWidget *parent)
-        : QAbstractButton(parent), m_environment(environment)
+        : QAbstractButton(parent)
+        , m_environment(environment)
     {
         setCheckable(true);
         setChecked(selected);
@@ -110,8 +111,8 @@ QStringList EnvironmentBar::menuTitles(const ProjectEnvironment &environment)
     return titles;
 }
 
-EnvironmentBar::EnvironmentBar(
-    const QList<ProjectEnvironment *> &environments, const ProjectEnvironment *selected, Actions actions, QWidget *parent)
+EnvironmentBar::EnvironmentBar(const QList<ProjectEnvironment *> &environments, const ProjectEnvironment *selected,
+    Actions actions, QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);

@@ -10,7 +10,9 @@ namespace tessary {
 
 ProjectDetailHost::ProjectDetailHost(Project &project, const HealthCheckService *health, std::function<void()> onBack,
     std::function<void(const QString &)> onOpenAddress, QWidget *parent)
-    : QWidget(parent), m_identity(identity(project)), m_workspace(std::make_unique<ProjectWorkspace>(project, health))
+    : QWidget(parent)
+    , m_identity(identity(project))
+    , m_workspace(std::make_unique<ProjectWorkspace>(project, health))
 {
     setObjectName(m_identity);
     auto *layout = new QVBoxLayout(this);

@@ -53,7 +53,10 @@ ProjectEnvironment *namedOrLocalOrFirst(const Project &project, const std::optio
 
 ProjectDetailView::ProjectDetailView(ProjectWorkspace &workspace, const HealthCheckService *health, Actions actions,
     DetailTab initialTab, QWidget *parent)
-    : QWidget(parent), m_workspace(workspace), m_health(health), m_actions(std::move(actions))
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_health(health)
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("projectDetail"));
     Project &project = *m_workspace.project();
@@ -94,7 +97,8 @@ ProjectDetailView::ProjectDetailView(ProjectWorkspace &workspace, const HealthCh
     rebuildContent();
 
     if (SharedInstance<RunningOperations>::isInstalled())
-        connect(&RunningOperations::shared(), &RunningOperations::syncingProjectIdsChanged, this, &ProjectDetailView::rebuildHeader);
+        connect(&RunningOperations::shared(), &RunningOperations::syncingProjectIdsChanged, this,
+            &ProjectDetailView::rebuildHeader);
 
     // Containers are polled every five seconds while the screen shows and the application is active.
     m_runtimeRefresh = new QTimer(this);

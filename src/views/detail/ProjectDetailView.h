@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ProjectEnvironment.h"
 #include "views/detail/DetailTab.h"
 
 #include <QList>
@@ -14,7 +15,6 @@ class QVBoxLayout;
 namespace tessary {
 
 class HealthCheckService;
-class ProjectEnvironment;
 class ProjectWorkspace;
 class UnderlineTabBar;
 

@@ -14,11 +14,13 @@
 namespace tessary {
 
 ProjectHeaderStatusPill::ProjectHeaderStatusPill(ProjectWorkspace &workspace, QWidget *parent)
-    : QWidget(parent), m_workspace(workspace)
+    : QWidget(parent)
+    , m_workspace(workspace)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&m_workspace.runtime(), &ProjectRuntimeCoordinator::runStateChanged, this, &ProjectHeaderStatusPill::refresh);
+    connect(
+        &m_workspace.runtime(), &ProjectRuntimeCoordinator::runStateChanged, this, &ProjectHeaderStatusPill::refresh);
     connect(&m_workspace.health(), &ProjectHealthCoordinator::currentChanged, this, &ProjectHeaderStatusPill::refresh);
     refresh();
 }
@@ -32,7 +34,7 @@ void ProjectHeaderStatusPill::refresh()
     if (RuntimeProviderRegistry::shared().providerForProject(*project).managesLifecycle()) {
         const ProjectRunState state = m_workspace.runtime().runState();
         m_text = title(state);
-        color = runStateColor(state);
+        color = Theme::runStateColor(state);
     } else {
         const ProjectHealthStatus status = m_workspace.health().current().status;
         m_text = HealthStatusStyle::title(status);

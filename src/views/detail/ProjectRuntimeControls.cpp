@@ -28,7 +28,8 @@ QLabel *text(const QString &value, qreal size, const QColor &color, bool mono, Q
 {
     auto *label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(mono ? ComponentStyle::monospaceFont(size, QFont::Normal) : ComponentStyle::font(size, QFont::Normal));
+    label->setFont(
+        mono ? ComponentStyle::monospaceFont(size, QFont::Normal) : ComponentStyle::font(size, QFont::Normal));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -38,7 +39,12 @@ QLabel *text(const QString &value, qreal size, const QColor &color, bool mono, Q
 class Dot : public QWidget
 {
 public:
-    Dot(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color) { setFixedSize(7, 7); }
+    Dot(const QColor &color, QWidget *parent)
+        : QWidget(parent)
+        , m_color(color)
+    {
+        setFixedSize(7, 7);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -58,7 +64,9 @@ private:
 
 ProjectRuntimeControls::ProjectRuntimeControls(
     ProjectWorkspace &workspace, const HealthCheckService *health, QWidget *parent)
-    : QWidget(parent), m_workspace(workspace), m_health(health)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_health(health)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +75,8 @@ ProjectRuntimeControls::ProjectRuntimeControls(
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(6);
     column->addLayout(m_rows);
-    connect(&m_workspace.runtime(), &ProjectRuntimeCoordinator::runStateChanged, this, &ProjectRuntimeControls::refresh);
+    connect(
+        &m_workspace.runtime(), &ProjectRuntimeCoordinator::runStateChanged, this, &ProjectRuntimeControls::refresh);
     if (SharedInstance<ProjectRunStateStore>::isInstalled())
         connect(&ProjectRunStateStore::shared(), &ProjectRunStateStore::statusMessagesChanged, this,
             &ProjectRuntimeControls::refresh);
@@ -95,8 +104,12 @@ void ProjectRuntimeControls::refresh()
     Project *project = m_workspace.project();
     if (!project)
         return;
-    const ProjectHealth health = m_health ? m_health->evaluate(*project) : m_workspace.health().current();
     const ProjectRunState state = m_workspace.runtime().runState();
+    // Without the health checks the dot follows the run state, so a stopped container never shows
+    // the healthy colour.
+    const ProjectHealth health = m_health   ? m_health->evaluate(*project)
+        : state == ProjectRunState::running ? ProjectHealth {}
+                                            : ProjectHealth { ProjectHealthStatus::stopped, std::nullopt };
 
     const auto labelled = [this](const QString &label, QWidget *value) {
         auto *row = new QHBoxLayout;

@@ -229,8 +229,10 @@ QString WorkspaceProjectsView::emptyStateTitle() const
 void WorkspaceProjectsView::rebuild()
 {
     if (m_content) {
+        // Out of the tree at once, deleted once any handler running inside it has returned.
         m_body->removeWidget(m_content);
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_rowViews.clear();
