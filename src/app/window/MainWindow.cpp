@@ -1,14 +1,26 @@
 #include "app/window/MainWindow.h"
 
+#include "app/window/ApplicationMenus.h"
+#include "app/window/ContentView.h"
+#include "platform/UserDefaults.h"
+
 namespace tessary {
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(ModelContext *store, QWidget *parent)
     : QMainWindow(parent)
+    , m_content(new ContentView(store, this))
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Tessary"));
     setMinimumSize(1080, 720);
     resize(1280, 800);
+    setCentralWidget(m_content);
+    ApplicationMenus::install(*this);
+}
+
+bool MainWindow::hasCompletedOnboarding()
+{
+    return UserDefaults::standard().storedBool(QStringLiteral("hasCompletedOnboarding")).value_or(true);
 }
 
 } // namespace tessary

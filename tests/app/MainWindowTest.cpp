@@ -1,0 +1,251 @@
+#include "AppFixture.h"
+
+#include "app/lifecycle/CommandCenter.h"
+#include "app/lifecycle/WorkspaceCommandRouter.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/TitleBar.h"
+#include "models/ModelContext.h"
+#include "models/Project.h"
+#include "ui/styles/StyledButton.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+namespace tessary {
+namespace {
+
+using MainWindowTest = test::AppFixture;
+
+TEST_F(MainWindowTest, OpensWithItsToolbarSidebarAndTheProjectsPage)
+{
+    launch();
+    EXPECT_EQ(window().objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window().size(), QSize(1280, 800));
+    for (const char *name : { "titleBar", "mainToolbar", "sidebar", "importButton", "newProjectButton",
+             "notificationsBellSlot", "backButton", "forwardButton", "terminalPanelSlot" })
+        EXPECT_TRUE(find(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(pageName(), QStringLiteral("page-projects"));
+    EXPECT_TRUE(find(QStringLiteral("sidebar"))->isVisible()) << "docked when nothing is stored";
+    EXPECT_FALSE(content().terminalPanelSlot()->isVisible());
+    EXPECT_EQ(content().terminalPanelHeight(), 220);
+    EXPECT_FALSE(find(QStringLiteral("backButton"))->isEnabled());
+    EXPECT_FALSE(find(QStringLiteral("forwardButton"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, EachDestinationHasItsPageAndToolbar)
+{
+    launch();
+    struct Case
+    {
+        WorkspaceDestination destination;
+        QStringList buttons; // besides the bell slot, in order
+        QStringList disabled; // with no projects
+    };
+    const std::vector<Case> cases = {
+        { WorkspaceDestination::stacks, { "newStackButton" }, {} },
+        { WorkspaceDestination::backups, { "scheduleButton", "newBackupButton" },
+            { "scheduleButton", "newBackupButton" } },
+        { WorkspaceDestination::agents, { "newTaskButton" }, { "newTaskButton" } },
+        { WorkspaceDestination::ports, { "refreshPortsButton" }, {} },
+        { WorkspaceDestination::activity, { "clearActivityButton" }, { "clearActivityButton" } }, // no events yet
+        { WorkspaceDestination::tools, {}, {} },
+        { WorkspaceDestination::settings, {}, {} },
+        { WorkspaceDestination::projects, { "importButton", "newProjectButton" }, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.destination).toStdString());
+        content().setDestination(c.destination);
+        QApplication::processEvents();
+        EXPECT_EQ(pageName(), QStringLiteral("page-") + rawValue(c.destination));
+        // The page left behind is gone from the window at once, not drawn under the new one.
+        EXPECT_EQ(
+            find(QStringLiteral("pageArea"))
+                ->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^page-")), Qt::FindDirectChildrenOnly)
+                .size(),
+            1);
+        QStringList shown;
+        const QList<StyledButton *> buttons
+            = content().titleBar()->toolbar()->findChildren<StyledButton *>(QString(), Qt::FindDirectChildrenOnly);
+        for (StyledButton *button : buttons) {
+            shown.append(button->objectName());
+            EXPECT_EQ(button->isEnabled(), !c.disabled.contains(button->objectName()))
+                << button->objectName().toStdString();
+        }
+        EXPECT_EQ(shown, c.buttons);
+        EXPECT_TRUE(content().titleBar()->toolbar()->bellSlot()) << "the bell slot is always last";
+        EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("workspaceDestination")), rawValue(c.destination));
+    }
+}
+
+TEST_F(MainWindowTest, NavigationHistoryGoesBackAndForth)
+{
+    launch();
+    auto *back = find<StyledButton>(QStringLiteral("backButton"));
+    auto *forward = find<StyledButton>(QStringLiteral("forwardButton"));
+
+    content().setDestination(WorkspaceDestination::stacks);
+    content().setDestination(WorkspaceDestination::agents);
+    EXPECT_EQ(content().history().entries().size(), 2) << "the starting place is not recorded";
+    EXPECT_TRUE(back->isEnabled());
+
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(content().destination(), WorkspaceDestination::stacks);
+    EXPECT_EQ(pageName(), QStringLiteral("page-stacks"));
+    EXPECT_FALSE(back->isEnabled()) << "Stacks was the first place moved to";
+    EXPECT_TRUE(forward->isEnabled());
+    QApplication::processEvents();
+
+    // Forward through the command the menu posts.
+    CommandCenter::shared().post(CommandName::navigateForward);
+    EXPECT_EQ(content().destination(), WorkspaceDestination::agents);
+    EXPECT_EQ(content().history().entries().size(), 2) << "a step never adds an entry";
+    QApplication::processEvents();
+
+    // Moving somewhere new after a step back drops the entries ahead.
+    content().goBack();
+    QApplication::processEvents();
+    content().setDestination(WorkspaceDestination::ports);
+    const QList<NavigationState> expected
+        = { { WorkspaceDestination::stacks, std::nullopt }, { WorkspaceDestination::ports, std::nullopt } };
+    EXPECT_EQ(content().history().entries(), expected);
+    EXPECT_FALSE(forward->isEnabled());
+
+    // The same place twice in a row is recorded once.
+    content().setDestination(WorkspaceDestination::ports);
+    EXPECT_EQ(content().history().entries().size(), 2);
+}
+
+TEST_F(MainWindowTest, ProjectsOpenTheirDetailAndHistoryForgetsDeletedOnes)
+{
+    launch();
+    auto *project = new Project(QStringLiteral("shop"), QStringLiteral("/tmp/shop"), ProjectType {});
+    root->store().insert(project);
+    ASSERT_TRUE(root->store().save());
+    const QUuid id = project->id();
+
+    CommandCenter::shared().post(
+        CommandName::selectProject, {}, { { QStringLiteral("projectID"), QUuid::createUuid() } });
+    EXPECT_EQ(pageName(), QStringLiteral("page-projects")) << "an unknown project changes nothing";
+
+    content().setDestination(WorkspaceDestination::stacks);
+    CommandCenter::shared().post(CommandName::selectProject, {}, { { QStringLiteral("projectID"), id } });
+    EXPECT_EQ(content().destination(), WorkspaceDestination::projects);
+    EXPECT_EQ(pageName(), QStringLiteral("page-projectDetail"));
+    EXPECT_TRUE(content().isShowingProjectDetail());
+
+    // Choosing Projects from the menu leaves the detail for the list.
+    CommandCenter::shared().post(
+        CommandName::selectWorkspaceDestination, QVariant::fromValue(WorkspaceDestination::projects));
+    EXPECT_TRUE(content().isShowingProjectsList());
+
+    root->store().remove(project);
+    ASSERT_TRUE(root->store().save());
+    content().goBack();
+    QApplication::processEvents();
+    EXPECT_TRUE(content().isShowingProjectsList()) << "a deleted project's entry shows the list";
+}
+
+TEST_F(MainWindowTest, SettingsToggleReturnsAndStoredStateIsReadBack)
+{
+    UserDefaults::standard().setString(QStringLiteral("workspaceDestination"), QStringLiteral("nonsense"));
+    UserDefaults::standard().setBool(QStringLiteral("isSidebarCollapsed"), true);
+    UserDefaults::standard().setBool(QStringLiteral("terminalPanelVisible"), true);
+    launch();
+    EXPECT_EQ(content().destination(), WorkspaceDestination::projects) << "an unknown stored value opens on Projects";
+    EXPECT_FALSE(find(QStringLiteral("sidebar"))->isVisible());
+    EXPECT_TRUE(content().terminalPanelSlot()->isVisible());
+
+    content().setDestination(WorkspaceDestination::backups);
+    CommandCenter::shared().post(CommandName::toggleSettings);
+    EXPECT_EQ(content().destination(), WorkspaceDestination::settings);
+    EXPECT_EQ(
+        UserDefaults::standard().string(QStringLiteral("workspacePreviousDestination")), QStringLiteral("backups"));
+    CommandCenter::shared().post(CommandName::toggleSettings);
+    EXPECT_EQ(content().destination(), WorkspaceDestination::backups);
+
+    CommandCenter::shared().post(CommandName::toggleSidebar);
+    CommandCenter::shared().post(CommandName::toggleTerminal);
+    EXPECT_EQ(UserDefaults::standard().storedBool(QStringLiteral("isSidebarCollapsed")), false);
+    EXPECT_EQ(UserDefaults::standard().storedBool(QStringLiteral("terminalPanelVisible")), false);
+    EXPECT_TRUE(find(QStringLiteral("sidebar"))->isVisible());
+}
+
+TEST_F(MainWindowTest, MenuShortcutsReachTheContent)
+{
+    launch();
+    struct Case
+    {
+        const char *action;
+        const char *keys;
+        WorkspaceDestination destination;
+    };
+    // Activity is listed third but takes 7; 3 goes to Agents.
+    const std::vector<Case> cases = {
+        { "destination-activity", "Ctrl+7", WorkspaceDestination::activity },
+        { "destination-agents", "Ctrl+3", WorkspaceDestination::agents },
+        { "destination-projects", "Ctrl+1", WorkspaceDestination::projects },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        auto *action = window().menuBar()->findChild<QAction *>(QString::fromLatin1(c.action));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(c.keys)));
+        action->trigger();
+        EXPECT_EQ(content().destination(), c.destination);
+    }
+    window().menuBar()->findChild<QAction *>(QStringLiteral("newProject"))->trigger();
+    EXPECT_EQ(content().presentedSheets(), QList { ContentView::Sheet::projectCreation });
+}
+
+TEST_F(MainWindowTest, ARoutedCommandBringsAHiddenWindowBackAndArrives)
+{
+    launch();
+    WorkspaceCommandRouter &router = WorkspaceCommandRouter::shared();
+    EXPECT_EQ(router.mountedWorkspaces(), 1);
+    window().hide();
+    EXPECT_EQ(router.mountedWorkspaces(), 0);
+    CommandCenter::shared().post(CommandName::toggleSettings);
+    EXPECT_EQ(content().destination(), WorkspaceDestination::projects) << "nothing is shown: a direct command is lost";
+
+    int opened = 0;
+    router.route(
+        CommandName::selectWorkspaceDestination, [&] { ++opened; }, QVariant::fromValue(WorkspaceDestination::stacks));
+    EXPECT_EQ(opened, 0) << "the main window is brought back instead of another opened";
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(router.mountedWorkspaces(), 1);
+    EXPECT_EQ(content().destination(), WorkspaceDestination::stacks);
+}
+
+// Without any window: commands wait, a window is asked for, and they arrive oldest first once a
+// content view is shown.
+TEST(WorkspaceCommandRouter, QueuesUntilMountedAndNeverCountsBelowZero)
+{
+    CommandCenter center;
+    WorkspaceCommandRouter router(center);
+    QList<WorkspaceCommand> received;
+    QObject::connect(
+        &center, &CommandCenter::posted, [&](const WorkspaceCommand &command) { received.append(command); });
+    int opened = 0;
+    router.route(CommandName::openNewProjectSheet, [&] { ++opened; });
+    router.route(
+        CommandName::selectWorkspaceDestination, [&] { ++opened; }, QVariant::fromValue(WorkspaceDestination::tools));
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(received.isEmpty());
+
+    router.mount();
+    EXPECT_TRUE(received.isEmpty()) << "delivered after the appearing view's own work";
+    QApplication::processEvents();
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0].name, CommandName::openNewProjectSheet);
+    EXPECT_EQ(received[1].object.value<WorkspaceDestination>(), WorkspaceDestination::tools);
+
+    router.route(CommandName::toggleSidebar, [&] { ++opened; });
+    EXPECT_EQ(received.size(), 3) << "posted at once while mounted";
+    router.unmount();
+    router.unmount();
+    EXPECT_EQ(router.mountedWorkspaces(), 0);
+}
+
+} // namespace
+} // namespace tessary
