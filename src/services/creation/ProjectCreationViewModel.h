@@ -18,6 +18,7 @@
 #include "services/build/BackgroundBuild.h"
 #include "services/creation/CreationJob.h"
 #include "services/creation/ResolvedPlugin.h"
+#include "services/creation/steps/StepGenerationInput.h"
 #include "services/shell/ShellService.h"
 #include "services/sync/FileSyncService.h"
 
@@ -359,6 +360,9 @@ public:
     bool isRemoteUrlValid() const;
     bool isLocalHostInstalled() const;
     bool isWordPressStack() const;
+    // The fields step generation reads, copied (the starter-theme command is filled in by generateSteps);
+    // the build also reads each step's own environment from it.
+    StepGenerationInput stepGenerationInput() const;
     // The chosen runtime is a Valet-style local host such as Laravel Herd.
     bool usesValetHost() const;
     // The exclude patterns of a server copy.
@@ -465,9 +469,6 @@ Q_SIGNALS:
     void changed(ProjectCreationViewModel::Field field);
 
 private:
-    // "themeRepoDirectory" when set, else ~/Repos; written with "~" for the home folder.
-    QString defaultLinkedRepoDirectory() const;
-
     template <typename T> void assign(T &member, const T &value, Field field)
     {
         const bool same = member == value;
