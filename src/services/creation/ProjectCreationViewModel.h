@@ -408,6 +408,9 @@ public:
     void stopOnDismiss();
 
     // ---- Wizard transitions ---------------------------------------------------------------------------
+    // The kind of project the choices make: the stack's type (the blank type for a blank project or while
+    // no stack is chosen), Laravel for a clone, WordPress for a server copy, the detected type on import.
+    ProjectType effectiveProjectType() const;
     bool canAdvance() const;
     void startWithStack(Stack *stack);
     void chooseImportFolder(const QUrl &folder);
@@ -460,8 +463,8 @@ public:
     void toggleRemoteExclusion(const QString &relativePath);
     void testServerCopyConnection();
 
-    // ---- Project type and import details (defined in history/) ----------------------------------------
-    ProjectType effectiveProjectType() const;
+    // ---- Import details and the starter theme (over the functions of history/) --------------------------
+    // Fills the import fields from the folder's repository, then clears `isScanningImport`.
     QCoro::Task<void> loadImportGitDetails(QUrl folder);
     static QString starterThemeCommand(const BuildConfiguration::SymlinkSettings &settings);
 
@@ -469,6 +472,10 @@ Q_SIGNALS:
     void changed(ProjectCreationViewModel::Field field);
 
 private:
+    // Not empty, and (unless a folder is imported, which keeps its name) only letters, marks, digits,
+    // "-" and "_".
+    bool isProjectNameAcceptable() const;
+
     template <typename T> void assign(T &member, const T &value, Field field)
     {
         const bool same = member == value;

@@ -66,12 +66,17 @@ std::optional<QStringList> requiredToolIds(StackProfile profile)
 
 } // namespace
 
-bool ProjectCreationViewModel::isConfigurationValid() const
+bool ProjectCreationViewModel::isProjectNameAcceptable() const
 {
     const QString &name = m_configuration.projectName;
     if (name.isEmpty())
         return false;
-    if (m_source != ProjectSource::importFolder && !isPlainName(name))
+    return m_source == ProjectSource::importFolder || isPlainName(name);
+}
+
+bool ProjectCreationViewModel::isConfigurationValid() const
+{
+    if (!isProjectNameAcceptable())
         return false;
     if (targetDirectoryError(m_configuration, m_source == ProjectSource::importFolder))
         return false;
