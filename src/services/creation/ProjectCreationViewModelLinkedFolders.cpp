@@ -77,12 +77,9 @@ QCoro::Task<void> listLinkedFolders(
 
 } // namespace
 
-std::optional<QString> ProjectCreationViewModel::nonEmptyTrimmed(const QString &value)
+FileSyncService &ProjectCreationViewModel::fileSyncService() const
 {
-    const QString trimmed = trimBlanks(value).toString();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
+    return m_collaborators.fileSync ? *m_collaborators.fileSync : FileSyncService::shared();
 }
 
 void ProjectCreationViewModel::loadRemoteLinkedFolders()
