@@ -4,6 +4,7 @@
 #include "core/ListParsing.h"
 #include "core/TextScan.h"
 #include "services/creation/steps/CreationRules.h"
+#include "services/creation/steps/ServerCopySteps.h"
 
 namespace tessary {
 
@@ -80,6 +81,11 @@ QCoro::Task<void> listLinkedFolders(
 FileSyncService &ProjectCreationViewModel::fileSyncService() const
 {
     return m_collaborators.fileSync ? *m_collaborators.fileSync : FileSyncService::shared();
+}
+
+QStringList ProjectCreationViewModel::copyExcludeList() const
+{
+    return ServerCopySteps::serverCopyExcludes(stepGenerationInput());
 }
 
 void ProjectCreationViewModel::loadRemoteLinkedFolders()
