@@ -273,7 +273,7 @@ TEST_F(ValidationFixture, CloneAddresses)
 
 TEST_F(ValidationFixture, LocalHostFromTheHerdToolForHerdAndContainers)
 {
-    model->setSelectedRuntimeId(QStringLiteral("container"));
+    model->setSelectedRuntimeId(QStringLiteral("apple-container"));
     EXPECT_FALSE(model->isLocalHostInstalled());
     model->setAvailablePlugins({ tool(QStringLiteral("herd"), true) });
     EXPECT_TRUE(model->isLocalHostInstalled());
