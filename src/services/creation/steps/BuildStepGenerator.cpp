@@ -13,7 +13,6 @@
 #include "services/runtime/RuntimeProviderRegistry.h"
 
 #include <QObject>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -22,19 +21,6 @@ namespace tessary {
 namespace {
 
 const QString logCategory = QStringLiteral("Project Creation");
-const QString wpCli = QStringLiteral("php -d memory_limit=512M \"$(which wp)\" ");
-
-// "{name}" goes into stack commands unquoted (inside here-documents and option values too), so only a
-// name a shell reads as plain text may stand there.
-bool isPlainName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const char32_t c : name.toUcs4())
-        if (!(QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'-' || c == U'_'))
-            return false;
-    return true;
-}
 
 QString quotedReference(const QString &variable)
 {
@@ -75,11 +61,6 @@ void appendProjectFileSteps(QList<BuildStep> &steps, const StepGenerationInput &
         steps.insert(commit, fileSteps.takeFirst());
     }
     steps.append(fileSteps);
-}
-
-QString refusal(const QString &message)
-{
-    return QStringLiteral("echo ") + shellQuote(message) + QStringLiteral(" >&2; (exit 1)");
 }
 
 } // namespace
@@ -198,7 +179,8 @@ QList<BuildStep> BuildStepGenerator::stackSteps(const StepGenerationInput &input
     std::stable_sort(templates.begin(), templates.end(),
         [](const StackStep &a, const StackStep &b) { return a.sortOrder < b.sortOrder; });
 
-    const bool plainName = isPlainName(name);
+    // "{name}" goes into stack commands unquoted (inside here-documents and option values too).
+    const bool plainName = CreationRules::isPlainName(name);
     const QString cdPrefix = QStringLiteral("cd ") + name + QStringLiteral(" && ");
     QList<BuildStep> steps;
     for (const StackStep &stackStep : templates) {
@@ -209,11 +191,12 @@ QList<BuildStep> BuildStepGenerator::stackSteps(const StepGenerationInput &input
         if (inProjectFolder)
             command.remove(0, cdPrefix.size());
         if (command.startsWith(QLatin1String("wp ")))
-            command = wpCli + command.mid(3);
+            command = CreationRules::wpCliPrefix() + command.mid(3);
         else if (majorMinor)
             command = CreationRules::herdPHPCommand(command, *majorMinor);
         if (!plainName)
-            command = refusal(QObject::tr("The project name can only hold letters, digits, \"-\" and \"_\"."));
+            command = CreationRules::refusingCommand(
+                QObject::tr("The project name can only hold letters, digits, \"-\" and \"_\"."));
         BuildStep step(stackStep.name, stackStep.icon, stackStep.stepDescription, command,
             inProjectFolder || stackStep.sortOrder > 0 ? projectFolder : targetFolder);
         step.isEnabled = stackStep.isEnabled;
@@ -250,9 +233,7 @@ QList<BuildStep> BuildStepGenerator::stackSteps(const StepGenerationInput &input
 
 bool BuildStepGenerator::isHerdSiteCommand(const QString &command)
 {
-    static const QRegularExpression ends(QStringLiteral("^[ \\t]+|[ \\t]+$"));
-    QString text = command;
-    text.remove(ends);
+    QString text = CreationRules::trimmedBlanks(command);
     const qsizetype chain = text.indexOf(QLatin1String("&& "));
     if (chain >= 0)
         text = text.mid(chain + 3);

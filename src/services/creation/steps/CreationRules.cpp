@@ -1,10 +1,13 @@
 #include "services/creation/steps/CreationRules.h"
 
+#include "core/ShellQuote.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QObject>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tessary {
 
@@ -177,6 +180,32 @@ std::optional<QString> CreationRules::cloneBranchError(const QString &branch)
         if (c.isSpace() || c.category() == QChar::Other_Control)
             return QObject::tr("A branch name can't contain spaces or control characters.");
     return std::nullopt;
+}
+
+QString CreationRules::refusingCommand(const QString &message)
+{
+    return QStringLiteral("echo ") + shellQuote(message) + QStringLiteral(" >&2; (exit 1)");
+}
+
+bool CreationRules::isPlainName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QList<uint> characters = name.toUcs4();
+    return std::all_of(
+        characters.begin(), characters.end(), [](uint c) { return isNameCharacter(static_cast<char32_t>(c)); });
+}
+
+QString CreationRules::trimmedBlanks(const QString &text)
+{
+    static const QRegularExpression ends(QStringLiteral("^[ \\t]+|[ \\t]+$"));
+    QString trimmed = text;
+    return trimmed.remove(ends);
+}
+
+QString CreationRules::wpCliPrefix()
+{
+    return QStringLiteral("php -d memory_limit=512M \"$(which wp)\" ");
 }
 
 } // namespace tessary

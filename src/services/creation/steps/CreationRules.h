@@ -52,6 +52,17 @@ public:
     // Why a repository address cannot be cloned, or nothing: one beginning with "-", a git transport
     // helper ("ext::…", any "x::…") or a scheme other than http, https, ssh, git and file.
     static std::optional<QString> cloneUrlError(const QString &repositoryUrl);
+    // A shell command that only reports `message` on standard error and fails; "(exit 1)" rather than
+    // "exit", so a build shell that runs it stays alive. What a step runs instead of a refused value.
+    static QString refusingCommand(const QString &message);
+    // Letters, marks and digits of any script, "-" and "_", at least one: a name a shell reads as plain
+    // text wherever it stands.
+    static bool isPlainName(const QString &name);
+    // Blanks and tabs off both ends; line breaks stay.
+    static QString trimmedBlanks(const QString &text);
+    // How the steps run WP-CLI: through the PHP interpreter with a 512 MB memory limit. Ends in a blank.
+    static QString wpCliPrefix();
+
     // Why a branch to clone is refused before git checks it, or nothing: one beginning with "-" or
     // holding white space or control characters. The clone step also has git check the name.
     static std::optional<QString> cloneBranchError(const QString &branch);

@@ -12,19 +12,14 @@ namespace {
 
 // A command that only reports why the step cannot run and fails; `(exit 1)` rather than `exit`, so a
 // build shell that runs it stays alive.
-QString refusal(const QString &message)
-{
-    return QStringLiteral("echo ") + shellQuote(message) + QStringLiteral(" >&2; (exit 1)");
-}
-
 QString cloneCommand(const StepGenerationInput &input)
 {
     const QString url = input.configuration.gitSettings.remoteUrl.trimmed();
     const QString branch = input.cloneBranch.trimmed();
     if (const auto error = CreationRules::cloneUrlError(url))
-        return refusal(*error);
+        return CreationRules::refusingCommand(*error);
     if (const auto error = CreationRules::cloneBranchError(branch))
-        return refusal(*error);
+        return CreationRules::refusingCommand(*error);
     QString command;
     QString branchOption;
     if (!branch.isEmpty()) {

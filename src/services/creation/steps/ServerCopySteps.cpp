@@ -6,7 +6,6 @@
 #include "services/creation/steps/CreationRules.h"
 #include "services/creation/steps/HerdSiteSteps.h"
 #include "services/creation/steps/WordPressSteps.h"
-#include "services/sync/FileSyncService.h"
 
 #include <QObject>
 #include <QRegularExpression>
@@ -17,14 +16,6 @@
 namespace tessary {
 
 namespace {
-
-// Blanks and tabs off both ends; line breaks stay.
-QString trimmedBlanks(const QString &text)
-{
-    static const QRegularExpression ends(QStringLiteral("^[ \\t]+|[ \\t]+$"));
-    QString trimmed = text;
-    return trimmed.remove(ends);
-}
 
 std::optional<QString> nonEmptyTrimmed(const QString &text)
 {
@@ -56,9 +47,42 @@ QString literalPattern(const QString &path)
     return escaped;
 }
 
-QString refusal(const QString &message)
+// The ssh option and expect escaping of the file-sync service, written out here because that service
+// cannot be linked yet (its operations are still to come). Keep them equal to FileSyncService's
+// rsyncSshOption, sshIdentityOptions, sshConnectionOptions and escapeForExpect, and call those instead once
+// they link.
+QString sshConnectionOptions()
 {
-    return QStringLiteral("echo ") + shellQuote(message) + QStringLiteral(" >&2; (exit 1)");
+    return QStringLiteral("-o IPQoS=none -o StrictHostKeyChecking=accept-new -o ConnectTimeout=30 "
+                          "-o ServerAliveInterval=15 -o ServerAliveCountMax=4");
+}
+
+QString rsyncSshOption(int port, const std::optional<QString> &keyPath, const std::optional<QString> &jumpHosts)
+{
+    QString option = QStringLiteral("-e 'ssh ");
+    if (port != 22)
+        option += QStringLiteral("-p %1 ").arg(port);
+    if (jumpHosts && !jumpHosts->trimmed().isEmpty())
+        option += QStringLiteral("-J \"%1\" ").arg(jumpHosts->trimmed());
+    if (keyPath && !keyPath->trimmed().isEmpty())
+        option += QStringLiteral("-i \"%1\" -o IdentitiesOnly=yes ").arg(CreationRules::expandingTilde(*keyPath));
+    return option + sshConnectionOptions() + QStringLiteral("' ");
+}
+
+QString escapeForExpect(const QString &command)
+{
+    QString escaped;
+    for (const QChar c : command) {
+        if (c == QLatin1Char('\'')) {
+            escaped += QStringLiteral("\\047");
+            continue;
+        }
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('[')
+            || c == QLatin1Char(']'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
 }
 
 const QString hostKeyChangedMarker = QStringLiteral("REMOTE HOST IDENTIFICATION HAS CHANGED");
@@ -106,19 +130,18 @@ QString ServerCopySteps::hostKeyChangedNotice()
 
 QString ServerCopySteps::copyCommand(const StepGenerationInput &input)
 {
-    const QString user = trimmedBlanks(input.sshCopyUser);
-    const QString host = trimmedBlanks(input.sshCopyHost);
-    QString remote = trimmedBlanks(input.sshCopyRemotePath);
+    const QString user = CreationRules::trimmedBlanks(input.sshCopyUser);
+    const QString host = CreationRules::trimmedBlanks(input.sshCopyHost);
+    QString remote = CreationRules::trimmedBlanks(input.sshCopyRemotePath);
     const auto keyPath = nonEmptyTrimmed(input.sshCopyKeyPath);
     const auto jumpHosts = nonEmptyTrimmed(input.sshCopyJumpHost);
     if (const auto error
         = CreationRules::sshTargetError(user, host, keyPath.value_or(QString()), jumpHosts.value_or(QString())))
-        return refusal(*error);
+        return CreationRules::refusingCommand(*error);
     if (!remote.endsWith(QLatin1Char('/')))
         remote += QLatin1Char('/');
     const QString local = input.configuration.projectFolderPath();
-    const QString remoteShell
-        = FileSyncService::rsyncSshOption(input.sshCopyPort, !input.sshCopyPassword.isEmpty(), keyPath, jumpHosts);
+    const QString remoteShell = rsyncSshOption(input.sshCopyPort, keyPath, jumpHosts);
 
     // rsync's errors go to a file as well, so that a changed host key is seen and stops the retries.
     return QStringLiteral("mkdir -p ") + shellQuote(local) + QStringLiteral(" && { ")
@@ -146,18 +169,22 @@ QString ServerCopySteps::copyCommand(const StepGenerationInput &input)
 QString ServerCopySteps::expectWrapped(const QString &command)
 {
     // The prompts are matched only at the very end of what ssh has written, so a file name or a line of
-    // output that merely holds "password:" is never answered. No "yes/no" answer: new host keys are
+    // output that merely holds "password:" is never answered. Echo is turned off on the terminal before
+    // each answer, so the password cannot come back into the transcript even from a program that asks
+    // before it has turned echo off itself. No "yes/no" answer: new host keys are
     // accepted by ssh's own option, and a changed one must stop the copy.
     const QStringList lines = {
         QStringLiteral("expect -c '"),
         QStringLiteral("set timeout 3600"),
-        QStringLiteral("spawn -noecho sh -c \"") + FileSyncService::escapeForExpect(command) + QLatin1Char('"'),
+        QStringLiteral("spawn -noecho sh -c \"") + escapeForExpect(command) + QLatin1Char('"'),
         QStringLiteral("expect {"),
         QStringLiteral("    -re {[Pp]assword: *$} {"),
+        QStringLiteral("        stty -echo < $spawn_out(slave,name)"),
         QStringLiteral("        send -- \"$env(TESSARY_SSH_PASSWORD)\\r\""),
         QStringLiteral("        exp_continue"),
         QStringLiteral("    }"),
         QStringLiteral("    -re {passphrase[^\\n]*: *$} {"),
+        QStringLiteral("        stty -echo < $spawn_out(slave,name)"),
         QStringLiteral("        send -- \"$env(TESSARY_SSH_PASSWORD)\\r\""),
         QStringLiteral("        exp_continue"),
         QStringLiteral("    }"),

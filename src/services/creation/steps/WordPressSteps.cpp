@@ -15,14 +15,8 @@ namespace tessary {
 
 namespace {
 
-const QString wpCli = QStringLiteral("php -d memory_limit=512M \"$(which wp)\" ");
 const QString contentVariable = QStringLiteral("tessary_content_dir");
 const QString contentReference = QStringLiteral("\"$tessary_content_dir\"");
-
-QString refusal(const QString &message)
-{
-    return QStringLiteral("echo ") + shellQuote(message) + QStringLiteral(" >&2; (exit 1)");
-}
 
 // A repository's own ".gitignore", written before its first commit so that nothing it ignores is
 // committed.
@@ -72,7 +66,7 @@ BuildStep WordPressSteps::wordpressInstallStep(
     BuildStep step(theme ? QObject::tr("Install theme %1").arg(name) : QObject::tr("Install plugin %1").arg(name),
         theme ? QStringLiteral("paintbrush") : QStringLiteral("puzzlepiece.extension"),
         QStringLiteral("wp ") + verb + QStringLiteral(" install ") + entry + activation,
-        wpCli + verb + QStringLiteral(" install ") + shellQuote(target) + activation,
+        CreationRules::wpCliPrefix() + verb + QStringLiteral(" install ") + shellQuote(target) + activation,
         input.configuration.projectFolderPath());
     step.isOptional = true;
     return step;
@@ -87,7 +81,7 @@ QList<BuildStep> WordPressSteps::themeRepositorySteps(
     const QString link = QDir(projectFolder).filePath(settings.themeRelativePath());
     const QString themes = QFileInfo(link).path();
     const QString starter = input.starterThemeCommand.isEmpty()
-        ? refusal(QObject::tr("The starter theme could not be prepared."))
+        ? CreationRules::refusingCommand(QObject::tr("The starter theme could not be prepared."))
         : input.starterThemeCommand;
 
     QList<BuildStep> steps;
@@ -124,7 +118,7 @@ QList<BuildStep> WordPressSteps::linkedRepositorySteps(const StepGenerationInput
     const QString contentPrefix = contentVariable + QLatin1Char('=') + standardContent + QStringLiteral("; if [ ! -d ")
         + contentReference + QStringLiteral(" ] && [ -d ") + bedrockContent + QStringLiteral(" ]; then ")
         + contentVariable + QLatin1Char('=') + bedrockContent + QStringLiteral("; fi; ");
-    auto destination = [](const WordPressLinkedFolder &folder) {
+    auto destination = [](const WordPressLinkedFolder &folder) -> QString {
         return contentReference + QLatin1Char('/')
             + shellQuote(directoryName(folder.kind) + QLatin1Char('/') + folder.name);
     };
