@@ -15,18 +15,6 @@ namespace tessary {
 
 namespace {
 
-// Letters, marks and digits of any script, "-" and "_", checked by Unicode scalar.
-bool isPlainName(const QString &name)
-{
-    for (const char32_t c : name.toUcs4()) {
-        if (c == U'-' || c == U'_')
-            continue;
-        if (!QChar::isLetterOrNumber(c) && !QChar::isMark(c))
-            return false;
-    }
-    return true;
-}
-
 struct ChosenFolder
 {
     WordPressLinkedFolderKind kind;
@@ -71,7 +59,7 @@ bool ProjectCreationViewModel::isProjectNameAcceptable() const
     const QString &name = m_configuration.projectName;
     if (name.isEmpty())
         return false;
-    return m_source == ProjectSource::importFolder || isPlainName(name);
+    return m_source == ProjectSource::importFolder || CreationRules::isPlainName(name);
 }
 
 bool ProjectCreationViewModel::isConfigurationValid() const
