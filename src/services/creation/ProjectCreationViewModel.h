@@ -370,6 +370,8 @@ public:
     // The extra child-process variables of the build steps (the server-copy password, the WordPress
     // install values); secrets travel only this way, never in a command.
     EnvironmentMap buildStepEnvironment() const;
+    // Only the variables this step's command reads, so a secret reaches no other step's process.
+    EnvironmentMap stepEnvironment(const BuildStep &step) const;
     // The build's share done, 0 to 1.
     double progress() const override;
 

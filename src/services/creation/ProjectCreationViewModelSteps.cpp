@@ -55,4 +55,9 @@ EnvironmentMap ProjectCreationViewModel::buildStepEnvironment() const
     return BuildStepEnvironment::stepEnvironment(stepGenerationInput());
 }
 
+EnvironmentMap ProjectCreationViewModel::stepEnvironment(const BuildStep &step) const
+{
+    return BuildStepEnvironment::environmentForStep(stepGenerationInput(), step);
+}
+
 } // namespace tessary
