@@ -18,6 +18,7 @@
 #include "services/build/BackgroundBuild.h"
 #include "services/creation/CreationJob.h"
 #include "services/creation/ResolvedPlugin.h"
+#include "services/creation/ToolDetection.h"
 #include "services/creation/steps/StepGenerationInput.h"
 #include "services/shell/ShellService.h"
 #include "services/sync/FileSyncService.h"

@@ -116,19 +116,4 @@ void ProjectCreationViewModel::loadRemoteLinkedFolders()
     fireAndForget(listLinkedFolders(QPointer<ProjectCreationViewModel>(this), &fileSyncService(), std::move(query)));
 }
 
-void ProjectCreationViewModel::toggleLinkedFolder(const QString &name, WordPressLinkedFolderKind kind)
-{
-    const bool theme = kind == WordPressLinkedFolderKind::theme;
-    QStringList names = parseCommaList(theme ? m_sshCopyLinkedThemeNames : m_sshCopyLinkedPluginNames);
-    if (const qsizetype index = names.indexOf(name); index >= 0)
-        names.removeAt(index);
-    else
-        names.append(name);
-    const QString text = names.join(QStringLiteral(", "));
-    if (theme)
-        setSshCopyLinkedThemeNames(text);
-    else
-        setSshCopyLinkedPluginNames(text);
-}
-
 } // namespace tessary

@@ -133,6 +133,21 @@ std::optional<QString> ProjectCreationViewModel::nonEmptyTrimmed(const QString &
     return trimmed;
 }
 
+void ProjectCreationViewModel::toggleLinkedFolder(const QString &name, WordPressLinkedFolderKind kind)
+{
+    const bool theme = kind == WordPressLinkedFolderKind::theme;
+    QStringList names = parseCommaList(theme ? m_sshCopyLinkedThemeNames : m_sshCopyLinkedPluginNames);
+    if (const qsizetype index = names.indexOf(name); index >= 0)
+        names.removeAt(index);
+    else
+        names.append(name);
+    const QString text = names.join(QStringLiteral(", "));
+    if (theme)
+        setSshCopyLinkedThemeNames(text);
+    else
+        setSshCopyLinkedPluginNames(text);
+}
+
 bool ProjectCreationViewModel::isSshCopyInputComplete() const
 {
     return !trimBlanks(m_sshCopyHost).isEmpty() && !trimBlanks(m_sshCopyUser).isEmpty()

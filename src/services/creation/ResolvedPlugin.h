@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <qcoro/qcorotask.h>
-
 #include <optional>
 
 namespace tessary {
@@ -34,17 +32,6 @@ struct ResolvedPlugin
     PluginState state;
 
     bool operator==(const ResolvedPlugin &) const = default;
-};
-
-// What the creation needs of the tools catalogue: one detection of every tool (concurrent callers
-// share the one in flight), then the tools with their state.
-class ToolDetection
-{
-public:
-    virtual ~ToolDetection() = default;
-
-    virtual QCoro::Task<void> detectPlugins() = 0;
-    virtual QList<ResolvedPlugin> resolvedPlugins() const = 0;
 };
 
 } // namespace tessary

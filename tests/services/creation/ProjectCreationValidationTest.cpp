@@ -285,3 +285,28 @@ TEST_F(ValidationFixture, LocalHostFromTheHerdToolForHerdAndContainers)
 
 } // namespace
 } // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST_F(ValidationFixture, TogglingALinkedFolderNormalisesItsList)
+{
+    model->setSshCopyLinkedThemeNames(QStringLiteral("a,, b , a"));
+    model->toggleLinkedFolder(QStringLiteral("a"), WordPressLinkedFolderKind::theme);
+    EXPECT_EQ(model->sshCopyLinkedThemeNames(), QStringLiteral("b"));
+    model->toggleLinkedFolder(QStringLiteral("a"), WordPressLinkedFolderKind::theme);
+    EXPECT_EQ(model->sshCopyLinkedThemeNames(), QStringLiteral("b, a"));
+    model->toggleLinkedFolder(QStringLiteral("shop"), WordPressLinkedFolderKind::plugin);
+    EXPECT_EQ(model->sshCopyLinkedPluginNames(), QStringLiteral("shop"));
+    EXPECT_EQ(model->sshCopyLinkedThemeNames(), QStringLiteral("b, a"));
+}
+
+TEST(CreationInput, NonEmptyTrimmedLeavesLineBreaks)
+{
+    EXPECT_EQ(ProjectCreationViewModel::nonEmptyTrimmed(QStringLiteral(" \t ")), std::nullopt);
+    EXPECT_EQ(ProjectCreationViewModel::nonEmptyTrimmed(QStringLiteral(" ~/.ssh/id \t")), QStringLiteral("~/.ssh/id"));
+    EXPECT_EQ(ProjectCreationViewModel::nonEmptyTrimmed(QStringLiteral("a\n")), QStringLiteral("a\n"));
+}
+
+} // namespace
+} // namespace tessary
