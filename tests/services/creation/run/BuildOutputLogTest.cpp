@@ -36,8 +36,8 @@ TEST(GraphemeClustersTest, CountsUserPerceivedCharacters)
 // LF, an emoji sequence, a flag or an accent split between two appends still counts once.
 TEST(GraphemeClustersTest, CountsAppendedPiecesAsTheWholeWouldCount)
 {
-    const QString whole = QStringLiteral("line one\r\n") + family + QStringLiteral(" ") + flag + flag + QStringLiteral(" caf") + accented
-        + QStringLiteral("\nplain ascii\r\n") + flag + QStringLiteral("end");
+    const QString whole = QStringLiteral("line one\r\n") + family + QStringLiteral(" ") + flag + flag
+        + QStringLiteral(" caf") + accented + QStringLiteral("\nplain ascii\r\n") + flag + QStringLiteral("end");
     const qsizetype expected = GraphemeClusters::count(whole);
     for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
         const QString first = whole.first(cut);
