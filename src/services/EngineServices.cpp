@@ -30,6 +30,8 @@
 #include "services/herd/LocalFlywheelService.h"
 #include "services/herd/PHPService.h"
 #include "services/herd/SystemProxyService.h"
+#include "services/lifecycle/LogindKeepAwake.h"
+#include "services/lifecycle/RunningOperations.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
 #include "services/runtime/RuntimeProviderRegistry.h"
@@ -117,6 +119,8 @@ EngineServices::EngineServices(const Options &options)
     , m_stepPasteboard()
     , m_localDatabaseLogin(*m_defaults.object, *m_keychain.object)
     , m_creationSession()
+    , m_keepAwake(options.forTesting ? nullptr : std::make_unique<LogindKeepAwake>())
+    , m_runningOperations(m_keepAwake.get())
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();
     m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIds(); });

@@ -2,6 +2,8 @@
 
 #include "core/SharedInstance.h"
 
+#include <memory>
+
 namespace tessary {
 
 class ActivityService;
@@ -22,11 +24,13 @@ class LauncherBadge;
 class LocalDatabaseLogin;
 class LocalFlywheelService;
 class LogSink;
+class LogindKeepAwake;
 class PHPService;
 class ProjectCreationSession;
 class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class ProjectStatusNotificationService;
+class RunningOperations;
 class RuntimeProviderRegistry;
 class SecretAccess;
 class ShellService;
@@ -99,6 +103,10 @@ private:
     Owned<StepPasteboard> m_stepPasteboard;
     Owned<LocalDatabaseLogin> m_localDatabaseLogin;
     Owned<ProjectCreationSession> m_creationSession;
+    // Long work in progress and the keep-awake it holds (none under tests: the real login manager
+    // stays out of test runs).
+    std::unique_ptr<LogindKeepAwake> m_keepAwake;
+    Owned<RunningOperations> m_runningOperations;
 };
 
 } // namespace tessary
