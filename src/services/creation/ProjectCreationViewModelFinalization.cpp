@@ -2,6 +2,7 @@
 
 #include "core/ListParsing.h"
 #include "core/Log.h"
+#include "core/TextScan.h"
 #include "models/EnvironmentType.h"
 #include "models/ProjectEnvironment.h"
 #include "models/Secret.h"
@@ -22,22 +23,6 @@ namespace tessary {
 namespace {
 
 const QString category = QStringLiteral("Project Creation");
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-std::optional<QString> nonEmpty(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
 
 bool hasSecretNamed(const QList<Secret> &secrets, const QString &name)
 {
@@ -174,13 +159,13 @@ Project *ProjectCreationViewModel::finalizeProject(ModelContext &context)
               });
         if (production != environments.end()) {
             ProjectEnvironment &environment = **production;
-            environment.setSshHost(trimmedBlanks(m_sshCopyHost));
-            environment.setSshUser(trimmedBlanks(m_sshCopyUser));
+            environment.setSshHost(trimBlanks(m_sshCopyHost).toString());
+            environment.setSshUser(trimBlanks(m_sshCopyUser).toString());
             environment.setSshPort(m_sshCopyPort);
-            environment.setSshKeyPath(nonEmpty(trimmedBlanks(m_sshCopyKeyPath)));
-            environment.setSshJumpHost(nonEmpty(trimmedBlanks(m_sshCopyJumpHost)));
-            environment.setRemotePath(trimmedBlanks(m_sshCopyRemotePath));
-            if (const QString site = trimmedBlanks(m_sshCopySiteUrl); !site.isEmpty())
+            environment.setSshKeyPath(nonEmptyTrimmed(m_sshCopyKeyPath));
+            environment.setSshJumpHost(nonEmptyTrimmed(m_sshCopyJumpHost));
+            environment.setRemotePath(trimBlanks(m_sshCopyRemotePath).toString());
+            if (const QString site = trimBlanks(m_sshCopySiteUrl).toString(); !site.isEmpty())
                 environment.setRemoteUrl(site);
             if (m_clonedRemoteDb) {
                 environment.setRemoteDbName(m_clonedRemoteDb->name);
