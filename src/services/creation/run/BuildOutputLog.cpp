@@ -4,42 +4,46 @@
 
 namespace tessary {
 
-bool BuildOutputLog::append(QStringView piece)
+bool BuildOutputLog::append(QString &text, QStringView piece)
 {
+    if (text.constData() != m_data || text.size() != m_size) {
+        recount(text);
+        remember(text);
+    }
     if (piece.isEmpty())
         return false;
-    // Only the last character can take in what follows, so that is all the count has to look at again.
-    m_characters += GraphemeClusters::countAppended(QStringView(m_text).sliced(m_lastCharacterStart), piece);
-    m_text.append(piece);
-    m_lastCharacterStart += GraphemeClusters::startOfLast(QStringView(m_text).sliced(m_lastCharacterStart), 1);
-    if (m_characters <= limit)
+    m_characters += GraphemeClusters::countAppended(QStringView(text).sliced(m_lastCharacterStart), piece);
+    text.append(piece);
+    m_lastCharacterStart += GraphemeClusters::startOfLast(QStringView(text).sliced(m_lastCharacterStart), 1);
+    if (m_characters <= limit) {
+        remember(text);
         return false;
-    const qsizetype start = GraphemeClusters::startOfLast(m_text, kept);
+    }
+    const qsizetype start = GraphemeClusters::startOfLast(text, kept);
+    const qsizetype keptUnits = text.size() - start;
     QString cut;
-    const qsizetype keptUnits = m_text.size() - start;
     // Room for the text to grow back to the limit without moving again.
     cut.reserve(truncationMarker.size() + keptUnits + (limit - kept) + 4096);
     cut.append(truncationMarker);
-    cut.append(QStringView(m_text).sliced(start));
-    m_text = std::move(cut);
+    cut.append(QStringView(text).sliced(start));
+    text = std::move(cut);
     m_lastCharacterStart += truncationMarker.size() - start;
     // The marker ends in a line feed, after which a new character always begins.
     m_characters = truncationMarker.size() + kept;
+    remember(text);
     return true;
 }
 
-void BuildOutputLog::setText(const QString &text)
+void BuildOutputLog::recount(const QString &text)
 {
-    m_text = text;
-    m_characters = GraphemeClusters::count(m_text);
-    m_lastCharacterStart = GraphemeClusters::startOfLast(m_text, 1);
+    m_characters = GraphemeClusters::count(text);
+    m_lastCharacterStart = GraphemeClusters::startOfLast(text, 1);
 }
 
-void BuildOutputLog::clear()
+void BuildOutputLog::remember(const QString &text)
 {
-    m_text.clear();
-    m_characters = 0;
-    m_lastCharacterStart = 0;
+    m_data = text.constData();
+    m_size = text.size();
 }
 
 } // namespace tessary

@@ -5,10 +5,11 @@
 
 namespace tessary {
 
-// The build transcript: text that only grows at its end, kept bounded. Once it holds more than
-// `limit` characters (user-perceived characters, not code units) it keeps its last `kept` characters
-// behind a marker line. The character count is kept as text arrives, so an append costs what the
-// appended text costs, not what the transcript holds.
+// The bound of the build transcript: once the text holds more than `limit` characters (user-perceived
+// characters, not code units) it keeps its last `kept` characters behind a marker line. The character
+// count is kept as text arrives, so an append costs what the appended text costs, not what the
+// transcript holds; when the text was replaced behind its back since the last append (a new build
+// empties it), the count starts again from the text as it is.
 class BuildOutputLog
 {
 public:
@@ -16,19 +17,20 @@ public:
     static constexpr qsizetype kept = 50000;
     static inline const QString truncationMarker = QStringLiteral("... (output truncated) ...\n");
 
-    const QString &text() const { return m_text; }
+    // Appends to `text` in place; returns true when the append crossed the limit and the text was cut.
+    bool append(QString &text, QStringView piece);
+    // The characters of `text`, which must be the text of the last append.
     qsizetype characterCount() const { return m_characters; }
 
-    // Appends in place; returns true when the append crossed the limit and the text was cut.
-    bool append(QStringView piece);
-    // Replaces the whole text (and counts it again).
-    void setText(const QString &text);
-    void clear();
-
 private:
-    QString m_text;
+    void recount(const QString &text);
+    void remember(const QString &text);
+
+    // The text this count belongs to, as it was after the last append.
+    const QChar *m_data = nullptr;
+    qsizetype m_size = 0;
     qsizetype m_characters = 0;
-    // Where the text's last character begins.
+    // Where the text's last character begins: only it can take in what is appended.
     qsizetype m_lastCharacterStart = 0;
 };
 

@@ -80,14 +80,15 @@ TEST(BuildOutputLogTest, CutsOnlyOnTheAppendThatCrossesTheLimit)
     };
     for (const auto &c : cases) {
         BuildOutputLog log;
-        log.append(QString(c.before, u'a'));
+        QString text;
+        log.append(text, QString(c.before, u'a'));
         const QString tail = QString(c.appended - 1, u'b') + u'z';
-        EXPECT_EQ(log.append(tail), c.cut) << c.before << "+" << c.appended;
+        EXPECT_EQ(log.append(text, tail), c.cut) << c.before << "+" << c.appended;
         if (c.cut) {
             EXPECT_EQ(log.characterCount(), 50027);
-            EXPECT_EQ(log.text().size(), 50027);
-            EXPECT_TRUE(log.text().startsWith(BuildOutputLog::truncationMarker));
-            EXPECT_TRUE(log.text().endsWith(u'z'));
+            EXPECT_EQ(text.size(), 50027);
+            EXPECT_TRUE(text.startsWith(BuildOutputLog::truncationMarker));
+            EXPECT_TRUE(text.endsWith(u'z'));
         } else {
             EXPECT_EQ(log.characterCount(), c.before + c.appended);
         }
@@ -99,33 +100,49 @@ TEST(BuildOutputLogTest, CutsOnlyOnTheAppendThatCrossesTheLimit)
 TEST(BuildOutputLogTest, CountsCharactersNotCodeUnits)
 {
     BuildOutputLog log;
+    QString text;
     QString piece;
     for (int i = 0; i < 1000; ++i)
         piece += family;
     for (int i = 0; i < 60; ++i)
-        EXPECT_FALSE(log.append(piece));
+        EXPECT_FALSE(log.append(text, piece));
     EXPECT_EQ(log.characterCount(), 60000);
-    EXPECT_EQ(log.text().size(), 60000 * family.size());
+    EXPECT_EQ(text.size(), 60000 * family.size());
     for (int i = 0; i < 40; ++i)
-        EXPECT_FALSE(log.append(piece));
-    EXPECT_TRUE(log.append(QStringLiteral("!")));
+        EXPECT_FALSE(log.append(text, piece));
+    EXPECT_TRUE(log.append(text, QStringLiteral("!")));
     EXPECT_EQ(log.characterCount(), 50027);
-    EXPECT_EQ(GraphemeClusters::count(log.text()), 50027);
-    EXPECT_EQ(log.text().size(), 27 + 49999 * family.size() + 1);
+    EXPECT_EQ(GraphemeClusters::count(text), 50027);
+    EXPECT_EQ(text.size(), 27 + 49999 * family.size() + 1);
 }
 
 // A long run of pieces stays bounded and its count stays right across every cut and piece boundary.
 TEST(BuildOutputLogTest, StaysBoundedAndCountedOverManyPieces)
 {
     BuildOutputLog log;
+    QString text;
     const QString pieces[] = { QStringLiteral("compiling module 17\r"), QStringLiteral("\n"), flag.first(2),
         flag.sliced(2) + QStringLiteral(" done\n"), QStringLiteral("caf") + accented.first(1), accented.sliced(1) };
     for (int round = 0; round < 20000; ++round) {
-        log.append(pieces[round % std::size(pieces)]);
+        log.append(text, pieces[round % std::size(pieces)]);
         ASSERT_LE(log.characterCount(), BuildOutputLog::limit);
     }
-    EXPECT_EQ(log.characterCount(), GraphemeClusters::count(log.text()));
-    EXPECT_TRUE(log.text().startsWith(BuildOutputLog::truncationMarker));
+    EXPECT_EQ(log.characterCount(), GraphemeClusters::count(text));
+    EXPECT_TRUE(text.startsWith(BuildOutputLog::truncationMarker));
+}
+
+// Text replaced behind the log's back (a new build empties the transcript) is counted afresh.
+TEST(BuildOutputLogTest, CountsAgainAfterTheTextWasReplaced)
+{
+    BuildOutputLog log;
+    QString text;
+    log.append(text, QString(90000, u'a'));
+    text = QStringLiteral("new build\n");
+    EXPECT_FALSE(log.append(text, QString(99990, u'b')));
+    EXPECT_EQ(log.characterCount(), 100000);
+    text = QString(99999, u'c');
+    EXPECT_TRUE(log.append(text, QStringLiteral("de")));
+    EXPECT_EQ(text.size(), 50027);
 }
 
 } // namespace
