@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "services/activity/ActivityService.h"
 #include "services/build/BuildSession.h"
+#include "services/creation/steps/CreationRules.h"
 #include "services/environments/SecretAccess.h"
 #include "services/herd/CLIDetectionService.h"
 #include "services/runtime/RuntimeProviderRegistry.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -46,19 +46,6 @@ bool sameSteps(const QList<BuildStep> &a, const QList<BuildStep> &b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameStep);
 }
 
-// The last "NN%" of the text's last 1,500 characters as a fraction; none above 100.
-std::optional<double> outputPercentage(const QString &output)
-{
-    static const QRegularExpression pattern(QStringLiteral("(\\d{1,3})%"));
-    std::optional<double> last;
-    QRegularExpressionMatchIterator matches = pattern.globalMatch(output.right(1500));
-    while (matches.hasNext())
-        last = matches.next().captured(1).toInt() / 100.0;
-    if (last && *last > 1.0)
-        return std::nullopt;
-    return last;
-}
-
 } // namespace
 
 ProjectCreationViewModel::ProjectCreationViewModel(
@@ -69,7 +56,7 @@ ProjectCreationViewModel::ProjectCreationViewModel(
     , m_selectedRuntimeId(RuntimeProviderRegistry::shared().herd().id())
     , m_processExecutor(std::make_unique<ProcessExecutor>())
 {
-    m_sshCopyLinkedRepoDirectory = defaultLinkedRepoDirectory();
+    m_sshCopyLinkedRepoDirectory = CreationRules::defaultThemeRepoDirectory(defaults());
 }
 
 ProjectCreationViewModel::ProjectCreationViewModel(
@@ -127,15 +114,6 @@ CLIDetectionService &ProjectCreationViewModel::cliDetection() const
     return m_collaborators.cliDetection ? *m_collaborators.cliDetection : CLIDetectionService::shared();
 }
 
-QString ProjectCreationViewModel::defaultLinkedRepoDirectory() const
-{
-    const QString home = QDir::homePath();
-    QString folder = defaults().string(QStringLiteral("themeRepoDirectory")).value_or(home + QStringLiteral("/Repos"));
-    if (folder == home || folder.startsWith(home + QLatin1Char('/')))
-        folder = QLatin1Char('~') + folder.mid(home.size());
-    return folder;
-}
-
 double ProjectCreationViewModel::progress() const
 {
     const auto divided = [](double a, qsizetype b) { return a / double(std::max<qsizetype>(b, 1)); };
@@ -164,7 +142,7 @@ double ProjectCreationViewModel::progress() const
         QString text = step.output;
         if (text.isEmpty() && m_buildSession && m_buildSession->hasActiveStep())
             text = QString::fromUtf8(m_buildSession->stepOutputTail(1500));
-        share = outputPercentage(text);
+        share = CreationRules::outputPercentage(text);
     }
     if (!share)
         return base;

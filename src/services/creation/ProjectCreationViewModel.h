@@ -18,6 +18,7 @@
 #include "services/build/BackgroundBuild.h"
 #include "services/creation/CreationJob.h"
 #include "services/creation/ResolvedPlugin.h"
+#include "services/creation/steps/StepGenerationInput.h"
 #include "services/shell/ShellService.h"
 #include "services/sync/FileSyncService.h"
 
@@ -359,6 +360,9 @@ public:
     bool isRemoteUrlValid() const;
     bool isLocalHostInstalled() const;
     bool isWordPressStack() const;
+    // The fields step generation reads, copied (the starter-theme command is filled in by generateSteps);
+    // the build also reads each step's own environment from it.
+    StepGenerationInput stepGenerationInput() const;
     // The chosen runtime is a Valet-style local host such as Laravel Herd.
     bool usesValetHost() const;
     // The exclude patterns of a server copy.
@@ -404,6 +408,9 @@ public:
     void stopOnDismiss();
 
     // ---- Wizard transitions ---------------------------------------------------------------------------
+    // The kind of project the choices make: the stack's type (the blank type for a blank project or while
+    // no stack is chosen), Laravel for a clone, WordPress for a server copy, the detected type on import.
+    ProjectType effectiveProjectType() const;
     bool canAdvance() const;
     void startWithStack(Stack *stack);
     void chooseImportFolder(const QUrl &folder);
@@ -456,8 +463,8 @@ public:
     void toggleRemoteExclusion(const QString &relativePath);
     void testServerCopyConnection();
 
-    // ---- Project type and import details (defined in history/) ----------------------------------------
-    ProjectType effectiveProjectType() const;
+    // ---- Import details and the starter theme (over the functions of history/) --------------------------
+    // Fills the import fields from the folder's repository, then clears `isScanningImport`.
     QCoro::Task<void> loadImportGitDetails(QUrl folder);
     static QString starterThemeCommand(const BuildConfiguration::SymlinkSettings &settings);
 
@@ -465,8 +472,9 @@ Q_SIGNALS:
     void changed(ProjectCreationViewModel::Field field);
 
 private:
-    // "themeRepoDirectory" when set, else ~/Repos; written with "~" for the home folder.
-    QString defaultLinkedRepoDirectory() const;
+    // Not empty, and (unless a folder is imported, which keeps its name) only letters, marks, digits,
+    // "-" and "_".
+    bool isProjectNameAcceptable() const;
 
     template <typename T> void assign(T &member, const T &value, Field field)
     {

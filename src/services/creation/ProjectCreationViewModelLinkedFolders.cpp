@@ -3,6 +3,7 @@
 #include "core/FireAndForget.h"
 #include "core/ListParsing.h"
 #include "core/TextScan.h"
+#include "services/creation/steps/CreationRules.h"
 
 namespace tessary {
 
@@ -91,14 +92,8 @@ void ProjectCreationViewModel::loadRemoteLinkedFolders()
 
     LinkedFolderQuery query;
     if (const auto root = m_remoteTreeChildren.constFind(QString()); root != m_remoteTreeChildren.constEnd()) {
-        QSet<QString> names;
-        for (const FileSyncService::RemoteDirectoryEntry &entry : *root)
-            names.insert(entry.name);
-        if (names.contains(QStringLiteral("wp-content")))
-            query.layouts = { WordPressLayout::standard };
-        else if (names.contains(QStringLiteral("web")) && names.contains(QStringLiteral("config")))
-            query.layouts = { WordPressLayout::bedrock };
-        else
+        query.layouts = CreationRules::layoutsInRemoteRoot(*root);
+        if (query.layouts.isEmpty())
             return;
     } else {
         query.layouts = { WordPressLayout::standard, WordPressLayout::bedrock };

@@ -5,6 +5,7 @@
 #include "models/ValetHost.h"
 #include "models/VersionComparison.h"
 #include "services/build/BuildConfigurationChecks.h"
+#include "services/creation/steps/CreationRules.h"
 #include "services/herd/ValetHostFiles.h"
 
 #include <QDir>
@@ -13,23 +14,6 @@
 namespace tessary {
 
 namespace {
-
-QString expandedHome(const QString &path)
-{
-    if (path == QStringLiteral("~"))
-        return QDir::homePath();
-    if (path.startsWith(QStringLiteral("~/")))
-        return QDir::homePath() + path.mid(1);
-    return path;
-}
-
-QString abbreviatedHome(const QString &path)
-{
-    const QString home = QDir::homePath();
-    if (path == home || path.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
 
 // Letters, marks and digits of any script, "-" and "_", checked by Unicode scalar.
 bool isPlainName(const QString &name)
@@ -41,12 +25,6 @@ bool isPlainName(const QString &name)
             return false;
     }
     return true;
-}
-
-bool isFolderName(const QString &name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char(':'));
 }
 
 struct ChosenFolder
@@ -86,28 +64,19 @@ std::optional<QStringList> requiredToolIds(StackProfile profile)
     return std::nullopt;
 }
 
-// The layout the names of the root's entries show, if any: "wp-content" gives standard; "web" with
-// "config" gives Bedrock. Directory flags are not consulted.
-std::optional<WordPressLayout> rootLayout(const QList<FileSyncService::RemoteDirectoryEntry> &entries)
-{
-    QSet<QString> names;
-    for (const FileSyncService::RemoteDirectoryEntry &entry : entries)
-        names.insert(entry.name);
-    if (names.contains(QStringLiteral("wp-content")))
-        return WordPressLayout::standard;
-    if (names.contains(QStringLiteral("web")) && names.contains(QStringLiteral("config")))
-        return WordPressLayout::bedrock;
-    return std::nullopt;
-}
-
 } // namespace
 
-bool ProjectCreationViewModel::isConfigurationValid() const
+bool ProjectCreationViewModel::isProjectNameAcceptable() const
 {
     const QString &name = m_configuration.projectName;
     if (name.isEmpty())
         return false;
-    if (m_source != ProjectSource::importFolder && !isPlainName(name))
+    return m_source == ProjectSource::importFolder || isPlainName(name);
+}
+
+bool ProjectCreationViewModel::isConfigurationValid() const
+{
+    if (!isProjectNameAcceptable())
         return false;
     if (targetDirectoryError(m_configuration, m_source == ProjectSource::importFolder))
         return false;
@@ -189,7 +158,7 @@ QString ProjectCreationViewModel::linkedRepoFolderName() const
 
 QString ProjectCreationViewModel::linkedRepoPath() const
 {
-    const QString parent = expandedHome(trimBlanks(m_sshCopyLinkedRepoDirectory).toString());
+    const QString parent = CreationRules::expandingTilde(trimBlanks(m_sshCopyLinkedRepoDirectory).toString());
     const QString name = linkedRepoFolderName();
     if (name.isEmpty())
         return parent;
@@ -202,10 +171,10 @@ bool ProjectCreationViewModel::canKeepLinkedRepo() const
 {
     const auto root = m_remoteTreeChildren.constFind(QString());
     if (root != m_remoteTreeChildren.constEnd()) {
-        const auto layout = rootLayout(*root);
-        if (!layout)
+        const QList<WordPressLayout> layouts = CreationRules::layoutsInRemoteRoot(*root);
+        if (layouts.isEmpty())
             return false;
-        if (*layout == WordPressLayout::standard)
+        if (layouts.first() == WordPressLayout::standard)
             return true;
     }
     if (m_remoteLinkedFolderNames.isEmpty())
@@ -219,7 +188,7 @@ WordPressLayout ProjectCreationViewModel::wordpressLayout() const
         return *m_remoteLinkedFoldersLayout;
     const auto root = m_remoteTreeChildren.constFind(QString());
     if (root != m_remoteTreeChildren.constEnd())
-        return rootLayout(*root).value_or(WordPressLayout::standard);
+        return CreationRules::layoutsInRemoteRoot(*root).value(0, WordPressLayout::standard);
     return WordPressLayout::standard;
 }
 
@@ -229,7 +198,7 @@ std::optional<QString> ProjectCreationViewModel::linkedRepoValidationMessage() c
     if (chosen.isEmpty())
         return tr("Choose the themes or plugins to keep in the repo.");
     for (const ChosenFolder &folder : chosen)
-        if (!isFolderName(folder.name))
+        if (!CreationRules::isValidFolderName(folder.name))
             return tr("%1 isn't a folder name. It can't contain slashes or start with a dot.").arg(folder.name);
     for (const ChosenFolder &folder : chosen) {
         const auto listed = m_remoteLinkedFolderNames.constFind(folder.kind);
@@ -241,9 +210,9 @@ std::optional<QString> ProjectCreationViewModel::linkedRepoValidationMessage() c
     const QString folderName = linkedRepoFolderName();
     if (folderName.isEmpty())
         return tr("Name the repo's folder.");
-    if (!isFolderName(folderName))
+    if (!CreationRules::isValidFolderName(folderName))
         return tr("A folder name can't contain slashes or start with a dot.");
-    if (!QDir::isAbsolutePath(expandedHome(trimBlanks(m_sshCopyLinkedRepoDirectory).toString())))
+    if (!QDir::isAbsolutePath(CreationRules::expandingTilde(trimBlanks(m_sshCopyLinkedRepoDirectory).toString())))
         return tr("Choose where the repo goes.");
     for (const ChosenFolder &folder : chosen) {
         for (const WordPressLayout layout : { WordPressLayout::standard, WordPressLayout::bedrock }) {
@@ -257,7 +226,7 @@ std::optional<QString> ProjectCreationViewModel::linkedRepoValidationMessage() c
         return std::nullopt;
     if (m_linkedRepoFromEarlierAttempt && m_linkedRepoFromEarlierAttempt->toLocalFile() == path)
         return std::nullopt;
-    return tr("%1 already exists. Choose another folder name.").arg(abbreviatedHome(path));
+    return tr("%1 already exists. Choose another folder name.").arg(CreationRules::abbreviatingHome(path));
 }
 
 bool ProjectCreationViewModel::isExcluded(const QString &relativePath) const
