@@ -14,6 +14,8 @@ class ContainerService;
 class DatabaseBackupService;
 class DesktopNotifications;
 class DevServerProxyLinks;
+class GitService;
+class GithubService;
 class HerdServices;
 class HerdServingMonitor;
 class InstanceLock;
@@ -98,6 +100,9 @@ private:
     Owned<BuiltInStackCatalogue> m_stackCatalogue;
     Owned<StepPasteboard> m_stepPasteboard;
     Owned<LocalDatabaseLogin> m_localDatabaseLogin;
+    // The git reader and the GitHub client (the real API, always).
+    Owned<GitService> m_git;
+    Owned<GithubService> m_github;
     Owned<ProjectCreationSession> m_creationSession;
 };
 
