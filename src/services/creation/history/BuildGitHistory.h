@@ -88,7 +88,8 @@ public:
 
 private:
     QCoro::Task<GitCommandResult> git(QStringList arguments, double timeout);
-    QCoro::Task<bool> commit(QString message);
+    // Stages everything, then commits with the message, empty or not.
+    QCoro::Task<GitCommandResult> commitAll(QString message);
     void writeIfAbsent(const QString &fileName, const QString &text);
 
     Inputs m_inputs;
