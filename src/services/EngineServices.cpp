@@ -40,6 +40,7 @@
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
+#include "services/sync/FileSyncService.h"
 
 #include <QDBusConnection>
 
@@ -122,6 +123,7 @@ EngineServices::EngineServices(const Options &options)
     , m_localDatabaseLogin(*m_defaults.object, *m_keychain.object)
     , m_git()
     , m_github(*m_keychain.object, *m_defaults.object)
+    , m_fileSync()
     , m_creationSession()
     , m_keepAwake(options.forTesting ? nullptr : std::make_unique<LogindKeepAwake>())
     , m_runningOperations(m_keepAwake.get())

@@ -18,6 +18,7 @@ class DesktopNotifications;
 class DevServerProxyLinks;
 class GitService;
 class GithubService;
+class FileSyncService;
 class HerdServices;
 class HerdServingMonitor;
 class InstanceLock;
@@ -107,6 +108,7 @@ private:
     // The git reader and the GitHub client (the real API, always).
     Owned<GitService> m_git;
     Owned<GithubService> m_github;
+    Owned<FileSyncService> m_fileSync;
     Owned<ProjectCreationSession> m_creationSession;
     // Long work in progress and the keep-awake it holds (none under tests: the real login manager
     // stays out of test runs).
