@@ -80,7 +80,8 @@ std::shared_ptr<ProjectCreationViewModel> ProjectCreationViewModel::create(
             if (QThread::currentThread() == model->thread())
                 delete model;
             else
-                model->deleteLater();
+                QMetaObject::invokeMethod(
+                    model, [model] { delete model; }, Qt::QueuedConnection);
         });
 }
 
@@ -102,11 +103,6 @@ SecretAccess &ProjectCreationViewModel::secretAccess() const
 ActivityService &ProjectCreationViewModel::activity() const
 {
     return m_collaborators.activity ? *m_collaborators.activity : ActivityService::shared();
-}
-
-FileSyncService &ProjectCreationViewModel::fileSyncService() const
-{
-    return m_collaborators.fileSync ? *m_collaborators.fileSync : FileSyncService::shared();
 }
 
 CLIDetectionService &ProjectCreationViewModel::cliDetection() const

@@ -4,6 +4,7 @@
 #include "core/ListParsing.h"
 #include "core/TextScan.h"
 #include "services/creation/steps/CreationRules.h"
+#include "services/creation/steps/ServerCopySteps.h"
 
 namespace tessary {
 
@@ -77,12 +78,14 @@ QCoro::Task<void> listLinkedFolders(
 
 } // namespace
 
-std::optional<QString> ProjectCreationViewModel::nonEmptyTrimmed(const QString &value)
+FileSyncService &ProjectCreationViewModel::fileSyncService() const
 {
-    const QString trimmed = trimBlanks(value).toString();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
+    return m_collaborators.fileSync ? *m_collaborators.fileSync : FileSyncService::shared();
+}
+
+QStringList ProjectCreationViewModel::copyExcludeList() const
+{
+    return ServerCopySteps::serverCopyExcludes(stepGenerationInput());
 }
 
 void ProjectCreationViewModel::loadRemoteLinkedFolders()

@@ -3,7 +3,6 @@
 #include "services/build/LocalDatabaseLogin.h"
 #include "services/creation/steps/BuildStepEnvironment.h"
 #include "services/creation/steps/BuildStepGenerator.h"
-#include "services/creation/steps/ServerCopySteps.h"
 #include "services/runtime/RuntimeProviderRegistry.h"
 
 namespace tessary {
@@ -49,11 +48,6 @@ void ProjectCreationViewModel::applyStackRuntime()
         return;
     if (const auto runtime = BuildStepGenerator::stackRuntimeId(*m_selectedStack, RuntimeProviderRegistry::shared()))
         setSelectedRuntimeId(*runtime);
-}
-
-QStringList ProjectCreationViewModel::copyExcludeList() const
-{
-    return ServerCopySteps::serverCopyExcludes(stepGenerationInput());
 }
 
 EnvironmentMap ProjectCreationViewModel::buildStepEnvironment() const

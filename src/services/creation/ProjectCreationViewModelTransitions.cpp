@@ -85,16 +85,6 @@ bool ProjectCreationViewModel::canAdvance() const
     }
 }
 
-void ProjectCreationViewModel::startWithStack(Stack *stack)
-{
-    setSource(ProjectSource::stack);
-    setStartMode(ProjectStartMode::stack);
-    setSelectedStack(stack);
-    applyStackRuntime();
-    refreshServices();
-    setBuildState(BuildState::Case::configuring);
-}
-
 void ProjectCreationViewModel::advanceToConfigure()
 {
     if (m_configuration.projectName.isEmpty()) {

@@ -137,6 +137,14 @@ QList<ResolvedPlugin> ProjectCreationViewModel::outdatedRequiredTools() const
     return outdated;
 }
 
+std::optional<QString> ProjectCreationViewModel::nonEmptyTrimmed(const QString &value)
+{
+    const QString trimmed = trimBlanks(value).toString();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
 bool ProjectCreationViewModel::isSshCopyInputComplete() const
 {
     return !trimBlanks(m_sshCopyHost).isEmpty() && !trimBlanks(m_sshCopyUser).isEmpty()

@@ -37,6 +37,16 @@ BuildState sourceStep(ProjectSource source)
 
 } // namespace
 
+void ProjectCreationViewModel::startWithStack(Stack *stack)
+{
+    setSource(ProjectSource::stack);
+    setStartMode(ProjectStartMode::stack);
+    setSelectedStack(stack);
+    applyStackRuntime();
+    refreshServices();
+    setBuildState(BuildState::Case::configuring);
+}
+
 void ProjectCreationViewModel::chooseImportFolder(const QUrl &folder)
 {
     const QString path = QDir::cleanPath(folder.toLocalFile());
