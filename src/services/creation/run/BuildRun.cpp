@@ -156,10 +156,10 @@ QCoro::Task<bool> BuildRun::prepare()
     const bool usable = co_await checkExistingFolder();
     if (!alive() || !usable)
         co_return false;
-    // A folder that is there now was there before the build (or survived the removal of an earlier
-    // attempt's output): what it holds is the user's.
-    if (BuildFolder::exists(m_projectFolder) && !m_model->createdPaths().contains(QUrl::fromLocalFile(m_projectFolder)))
-        BuildRunState::of(*m_model).rememberExistingFolder(m_projectFolder);
+    // A folder that is there now and that this build did not make was the user's before the build.
+    const bool existing = BuildFolder::exists(m_projectFolder)
+        && !m_model->createdPaths().contains(QUrl::fromLocalFile(m_projectFolder));
+    BuildRunState::of(*m_model).setExistingFolder(existing ? std::optional<QString>(m_projectFolder) : std::nullopt);
     co_return true;
 }
 
@@ -201,7 +201,6 @@ QCoro::Task<bool> BuildRun::checkExistingFolder()
     if (!BuildFolder::exists(m_projectFolder))
         co_return true;
     const QString folderName = QFileInfo(m_projectFolder).fileName();
-    BuildRunState &state = BuildRunState::of(*m_model);
     if (m_model->configuration().isOverwriteApproved()) {
         m_model->appendOutput(QStringLiteral("🗑️ Removing existing folder: %1...\n").arg(folderName));
         const auto removed = co_await BuildFolder::removeTreeInBackground(m_projectFolder);
@@ -211,24 +210,23 @@ QCoro::Task<bool> BuildRun::checkExistingFolder()
             failEarly(tr("Failed to remove existing folder: %1").arg(removed.error()));
             co_return false;
         }
-        // The user gave the whole folder up; nothing in it is theirs to keep any more.
-        if (BuildRunState::of(*m_model).isExistingFolder(m_projectFolder))
-            BuildRunState::of(*m_model).existingFolder.reset();
         m_model->removeLinkedRepoFromEarlierAttempt();
         m_model->appendOutput(QStringLiteral("✓ Existing folder removed\n\n"));
         Log::info(category, QStringLiteral("Removed existing folder: %1").arg(m_projectFolder));
         co_return true;
     }
-    if (state.isExistingFolder(m_projectFolder)) {
-        // The folder was there before this build and an earlier attempt wrote into it: take out what
-        // that attempt added, keep what was there.
-        for (const QString &entry : state.addedEntries()) {
-            const auto removed = co_await BuildFolder::removeTreeInBackground(entry);
-            if (!alive())
-                co_return false;
-            if (removed)
-                m_model->appendOutput(QStringLiteral("🗑️ Removed: %1\n").arg(QFileInfo(entry).fileName()));
-        }
+    // What an earlier attempt of this build put into a folder that was there before is this build's to
+    // take out again; everything else in it stays the user's.
+    const QString inside = m_projectFolder + u'/';
+    for (const QUrl &created : m_model->createdPaths()) {
+        const QString path = created.toLocalFile();
+        if (!path.startsWith(inside) || !BuildFolder::exists(path))
+            continue;
+        const auto removed = co_await BuildFolder::removeTreeInBackground(path);
+        if (!alive())
+            co_return false;
+        if (removed)
+            m_model->appendOutput(QStringLiteral("🗑️ Removed: %1\n").arg(QFileInfo(path).fileName()));
     }
     if (BuildFolder::hasContent(m_projectFolder)) {
         failEarly(tr("The folder '%1' already exists and is not empty. Go back to Configure and continue to confirm "
@@ -237,6 +235,18 @@ QCoro::Task<bool> BuildRun::checkExistingFolder()
         co_return false;
     }
     co_return true;
+}
+
+void BuildRun::recordEntriesAddedToExistingFolder()
+{
+    const QStringList added = BuildRunState::of(*m_model).entriesAddedSinceStepBegan();
+    if (added.isEmpty())
+        return;
+    QList<QUrl> created = m_model->createdPaths();
+    for (const QString &path : added)
+        if (const QUrl url = QUrl::fromLocalFile(path); !created.contains(url))
+            created.append(url);
+    m_model->setCreatedPaths(created);
 }
 
 void BuildRun::failEarly(const QString &message)
@@ -284,6 +294,8 @@ QCoro::Task<BuildRun::StepOutcome> BuildRun::runStep(int index, int count)
         model.setCreatedPaths(created);
     }
 
+    BuildRunState::of(model).beginStep();
+
     const QString linkedPath = model.linkedRepoPath();
     const QUrl linkedFolder = QUrl::fromLocalFile(linkedPath);
     const bool watchLinkedFolder = model.source() == ProjectSource::copyFromServer && model.keepsLinkedRepo()
@@ -314,6 +326,7 @@ QCoro::Task<BuildRun::StepOutcome> BuildRun::runStep(int index, int count)
         exitCode = *result;
     }
 
+    recordEntriesAddedToExistingFolder();
     if (watchLinkedFolder && BuildFolder::exists(linkedPath)) {
         QList<QUrl> created = m_model->createdPaths();
         created.append(linkedFolder);

@@ -65,6 +65,8 @@ private:
     QCoro::Task<StepOutcome> succeed(int index, int count, const BuildStep &step, const QElapsedTimer &clock);
     QCoro::Task<void> finish();
     void failEarly(const QString &message);
+    // Books what the step added to a project folder that was there before the build.
+    void recordEntriesAddedToExistingFolder();
     void endSession();
     bool shouldInitializeGit() const;
     BuildGitHistory &history();

@@ -8,11 +8,9 @@ namespace tessary {
 
 namespace {
 
-QSet<QString> entriesOf(const QString &path)
+QStringList entriesOf(const QString &path)
 {
-    const QStringList names
-        = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    return QSet<QString>(names.begin(), names.end());
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -28,22 +26,28 @@ BuildRunState &BuildRunState::of(ProjectCreationViewModel &model)
     return *new BuildRunState(&model);
 }
 
-void BuildRunState::rememberExistingFolder(const QString &path)
+void BuildRunState::setExistingFolder(const std::optional<QString> &path)
 {
-    if (isExistingFolder(path))
-        return;
-    existingFolder = ExistingFolder { path, entriesOf(path) };
+    m_existingFolder = path;
+    m_entriesBeforeStep.clear();
 }
 
-QStringList BuildRunState::addedEntries() const
+void BuildRunState::beginStep()
 {
-    if (!existingFolder)
+    if (!m_existingFolder)
+        return;
+    const QStringList names = entriesOf(*m_existingFolder);
+    m_entriesBeforeStep = QSet<QString>(names.begin(), names.end());
+}
+
+QStringList BuildRunState::entriesAddedSinceStepBegan() const
+{
+    if (!m_existingFolder)
         return {};
     QStringList added;
-    const QDir folder(existingFolder->path);
-    for (const QString &name :
-        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
-        if (!existingFolder->entries.contains(name))
+    const QDir folder(*m_existingFolder);
+    for (const QString &name : entriesOf(*m_existingFolder))
+        if (!m_entriesBeforeStep.contains(name))
             added.append(folder.filePath(name));
     return added;
 }

@@ -101,14 +101,14 @@ void ProjectCreationViewModel::appendStepOutput(const QString &text)
 QCoro::Task<void> ProjectCreationViewModel::removeCreatedPaths()
 {
     const QPointer<ProjectCreationViewModel> self(this);
-    const QList<QUrl> paths = m_createdPaths;
-    // A folder that was there before the build stays; only what the build put into it goes.
-    const QStringList added = BuildRunState::of(*this).addedEntries();
     QStringList removals;
-    for (auto path = paths.crbegin(); path != paths.crend(); ++path)
+    for (auto path = m_createdPaths.crbegin(); path != m_createdPaths.crend(); ++path)
         removals.append(path->toLocalFile());
-    for (auto entry = added.crbegin(); entry != added.crend(); ++entry)
-        removals.append(*entry);
+    // What the step that was running put into a folder the user already had (the step did not get to
+    // book it); the folder itself stays.
+    for (const QString &entry : BuildRunState::of(*this).entriesAddedSinceStepBegan())
+        if (!removals.contains(entry))
+            removals.prepend(entry);
     for (const QString &path : removals) {
         if (!BuildFolder::exists(path))
             continue;
