@@ -20,13 +20,10 @@ bool BuildOutputLog::append(QString &text, QStringView piece)
         return false;
     }
     const qsizetype start = GraphemeClusters::startOfLast(text, kept);
-    const qsizetype keptUnits = text.size() - start;
-    QString cut;
-    // Room for the text to grow back to the limit without moving again.
-    cut.reserve(truncationMarker.size() + keptUnits + (limit - kept) + 4096);
-    cut.append(truncationMarker);
-    cut.append(QStringView(text).sliced(start));
-    text = std::move(cut);
+    // In place: dropping the front only moves the string's start, and the marker goes into the room
+    // that leaves, so a cut neither allocates nor copies what is kept.
+    text.remove(0, start);
+    text.prepend(truncationMarker);
     m_lastCharacterStart += truncationMarker.size() - start;
     // The marker ends in a line feed, after which a new character always begins.
     m_characters = truncationMarker.size() + kept;

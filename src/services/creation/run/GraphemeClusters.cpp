@@ -15,6 +15,8 @@ bool isAsciiUnit(QChar c)
 // In ASCII every character stands alone, except that CR LF is one.
 qsizetype asciiCount(QStringView text)
 {
+    if (!text.contains(u'\r'))
+        return text.size();
     qsizetype pairs = 0;
     for (qsizetype i = 1; i < text.size(); ++i)
         pairs += text[i] == u'\n' && text[i - 1] == u'\r';
@@ -65,6 +67,12 @@ qsizetype GraphemeClusters::count(QStringView text)
 
 qsizetype GraphemeClusters::startOfLast(QStringView text, qsizetype clusters)
 {
+    // Plain ASCII without carriage returns (the character before the cut included): one unit each.
+    if (clusters > 1 && clusters < text.size()) {
+        const QStringView tail = text.sliced(text.size() - clusters - 1);
+        if (isAscii(tail) && !tail.contains(u'\r'))
+            return text.size() - clusters;
+    }
     qsizetype position = text.size();
     while (clusters > 0 && position > 0) {
         // Walk back over ASCII while the boundaries are obvious: a break lies before an ASCII character

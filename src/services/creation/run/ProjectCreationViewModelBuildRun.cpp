@@ -28,8 +28,8 @@ const QString category = QStringLiteral("Project Creation");
 
 // A step's own output is kept to its newest part, like the transcript, so a step that prints without
 // end cannot take all memory; its reason for failing and rsync's statistics are at its end.
-constexpr qsizetype stepOutputLimit = 2 * 1024 * 1024;
-constexpr qsizetype stepOutputKept = 1024 * 1024;
+constexpr qsizetype stepOutputLimit = 1024 * 1024;
+constexpr qsizetype stepOutputKept = 256 * 1024;
 
 void keepNewestOutput(QString &output)
 {
@@ -42,7 +42,8 @@ void keepNewestOutput(QString &output)
         start = lineStart + 1;
     else if (output.at(start).isLowSurrogate())
         ++start;
-    output = BuildOutputLog::truncationMarker + QStringView(output).sliced(start);
+    output.remove(0, start);
+    output.prepend(BuildOutputLog::truncationMarker);
 }
 
 QCoro::Task<void> tickElapsedTime(QPointer<ProjectCreationViewModel> model, CreationJob job)
