@@ -7,6 +7,7 @@
 #include "services/creation/run/BuildOutputLog.h"
 #include "services/lifecycle/RunningOperations.h"
 #include "services/shell/ProcessExecutor.h"
+#include "services/sync/FileSyncService.h"
 
 #include "TestSupport.h"
 
@@ -359,10 +360,25 @@ TEST_F(BuildRunTest, ChecksTheProjectFolderBeforeTheFirstStep)
 // build made goes, without it stays.
 TEST_F(BuildRunTest, CancelsAStepWithAndWithoutCleanUp)
 {
-    for (const bool cleanUp : { false, true }) {
-        SCOPED_TRACE(cleanUp ? "with clean-up" : "without clean-up");
+    test::PinnedShell shell;
+    const struct
+    {
+        const char *what;
+        bool cleanUp;
+        bool inTerminal;
+    } cases[] = {
+        { "executor, without clean-up", false, false },
+        { "executor, with clean-up", true, false },
+        { "terminal, without clean-up", false, true },
+        { "terminal, with clean-up", true, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool cleanUp = c.cleanUp;
         QDir(folder()).removeRecursively();
         model->setCreatedPaths({});
+        if (c.inTerminal)
+            useTerminalSession();
         model->setSteps({ createStep(), step(QStringLiteral("Wait"), QStringLiteral("touch waiting; sleep 30")),
             step(QStringLiteral("Never"), QStringLiteral("touch never")) });
         startRun(0);
@@ -376,6 +392,7 @@ TEST_F(BuildRunTest, CancelsAStepWithAndWithoutCleanUp)
         EXPECT_EQ(QFileInfo::exists(folder()), !cleanUp);
         EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/never")));
         EXPECT_EQ(model->errorMessage(), std::nullopt);
+        EXPECT_EQ(model->buildSession(), nullptr);
     }
 }
 
@@ -453,6 +470,114 @@ TEST_F(BuildRunTest, KeepsTheTranscriptBounded)
     EXPECT_TRUE(transcript().contains(QStringLiteral("line 30000 of the loud step\n")));
     EXPECT_TRUE(model->steps().at(1).output.startsWith(QStringLiteral("line 1 of the loud step\n")));
     EXPECT_EQ(model->currentStepLiveLines(), 30000);
+}
+
+// A file-sync service whose remote count gives what the case says, noting what it was asked.
+class CountingFileSync : public FileSyncService
+{
+public:
+    std::optional<int> answer;
+    int calls = 0;
+    QString host;
+    std::optional<QString> password;
+    std::optional<QString> keyPath;
+    QString remotePath;
+
+    QCoro::Task<std::optional<int>> countRemoteEntries(const QString &askedHost, const QString &, int,
+        const std::optional<QString> &askedPassword, const std::optional<QString> &askedKeyPath,
+        const std::optional<QString> &, const QString &askedRemotePath, const QStringList &, double) override
+    {
+        ++calls;
+        host = askedHost;
+        password = askedPassword;
+        keyPath = askedKeyPath;
+        remotePath = askedRemotePath;
+        co_return answer;
+    }
+};
+
+struct ServerCopyRunTest : BuildRunTest
+{
+    CountingFileSync sync;
+
+    void SetUp() override
+    {
+        BuildRunTest::SetUp();
+        ProjectCreationViewModel::Collaborators collaborators;
+        collaborators.fileSync = &sync;
+        model = ProjectCreationViewModel::create(model->configuration(), collaborators);
+        model->setSource(ProjectSource::copyFromServer);
+        model->setSshCopyHost(QStringLiteral("  example.test "));
+        model->setSshCopyUser(QStringLiteral("deploy"));
+        model->setSshCopyKeyPath(QStringLiteral("   "));
+        model->setSshCopyRemotePath(QStringLiteral(" /srv/site "));
+    }
+};
+
+// A server copy first counts the server's entries for its progress; a missing count only makes the
+// progress coarser, and a retry from a later step does not count again.
+TEST_F(ServerCopyRunTest, CountsTheRemoteEntriesOnceBeforeTheFirstStep)
+{
+    for (const std::optional<int> answer : { std::optional<int>(1234), std::optional<int>() }) {
+        SCOPED_TRACE(answer ? "counted" : "no count");
+        QDir(folder()).removeRecursively();
+        model->setTerminalOutput(QString());
+        model->setCopyExpectedEntryCount(std::nullopt);
+        sync.answer = answer;
+        sync.calls = 0;
+        model->setSteps({ createStep() });
+        run();
+        EXPECT_EQ(model->buildState(), BuildState(Case::completed));
+        EXPECT_EQ(sync.calls, 1);
+        EXPECT_EQ(sync.host, QStringLiteral("example.test"));
+        EXPECT_EQ(sync.password, std::nullopt);
+        EXPECT_EQ(sync.keyPath, std::nullopt);
+        EXPECT_EQ(sync.remotePath, QStringLiteral("/srv/site"));
+        EXPECT_EQ(model->copyExpectedEntryCount(), answer);
+        EXPECT_TRUE(transcript().startsWith(QStringLiteral("🔍 Counting remote entries for copy progress…\n  ")));
+        EXPECT_TRUE(transcript().contains(answer ? QStringLiteral("Remote tree has 1234 entries (counted in ")
+                                                 : QStringLiteral("Remote entry count unavailable after ")));
+    }
+
+    // A count from an earlier attempt stands; a retry from step 2 neither counts nor checks the folder.
+    sync.calls = 0;
+    model->setCopyExpectedEntryCount(77);
+    model->setSteps({ createStep(), step(QStringLiteral("Second"), QStringLiteral("true")) });
+    run(1);
+    EXPECT_EQ(sync.calls, 0);
+    EXPECT_EQ(model->copyExpectedEntryCount(), 77);
+    EXPECT_EQ(model->buildState(), BuildState(Case::completed));
+}
+
+// The separate theme repository a copy step makes is recorded as made by the build, and an approved
+// overwrite of the next attempt removes it with the project folder.
+TEST_F(ServerCopyRunTest, RecordsTheLinkedRepositoryTheCopyMade)
+{
+    const QString repos = root.filePath(QStringLiteral("Repos"));
+    model->setSshCopyInitGitRepo(true);
+    model->setSshCopyKeepsLinkedRepo(true);
+    model->setSshCopyLinkedRepoDirectory(repos);
+    model->setSshCopyLinkedRepoFolderName(QStringLiteral("theme-repo"));
+    const QString linked = repos + QStringLiteral("/theme-repo");
+    ASSERT_EQ(model->linkedRepoPath(), linked);
+    model->setCopyExpectedEntryCount(1);
+    model->setSteps({ createStep(),
+        step(QStringLiteral("Copy"), QStringLiteral("mkdir -p ") + linked + QStringLiteral("; false")) });
+    run();
+    ASSERT_EQ(model->buildState().which(), Case::failed);
+    EXPECT_TRUE(model->createdPaths().contains(QUrl::fromLocalFile(linked)));
+    EXPECT_EQ(model->linkedRepoFromEarlierAttempt(), QUrl::fromLocalFile(linked));
+
+    BuildConfiguration configuration = model->configuration();
+    configuration.overwriteApprovedPath = folder();
+    model->setConfiguration(configuration);
+    model->setSteps({ createStep() });
+    run();
+    EXPECT_EQ(model->buildState(), BuildState(Case::completed));
+    EXPECT_FALSE(QFileInfo::exists(linked));
+    EXPECT_EQ(model->linkedRepoFromEarlierAttempt(), std::nullopt);
+    EXPECT_TRUE(transcript().contains(
+        QStringLiteral("🗑️ Removed ") + linked + QStringLiteral(" from the earlier attempt")));
 }
 
 } // namespace
