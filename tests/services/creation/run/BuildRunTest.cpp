@@ -457,6 +457,23 @@ TEST_F(BuildRunTest, CountsStepLinesAcrossPieces)
     EXPECT_EQ(model->currentStepLiveLines(), 5);
 }
 
+// A step's own output keeps its newest part once it grows past a megabyte, where its last lines (the
+// reason for a failure, rsync's statistics) are.
+TEST_F(BuildRunTest, KeepsAStepsOutputBounded)
+{
+    model->setSteps({ step(QStringLiteral("One"), QStringLiteral("true")) });
+    model->setBuildState(BuildState::building(0, 1));
+    const QString line = QString(79, u'x') + u'\n';
+    for (int i = 0; i < 20000; ++i)
+        model->appendStepOutput(line);
+    model->appendStepOutput(QStringLiteral("Number of files: 3\nerror: the last line\n"));
+    const QString &output = model->steps().at(0).output;
+    EXPECT_LE(output.size(), 1024 * 1024);
+    EXPECT_TRUE(output.startsWith(BuildOutputLog::truncationMarker + line));
+    EXPECT_TRUE(output.endsWith(QStringLiteral("error: the last line\n")));
+    EXPECT_EQ(model->currentStepLiveLines(), 20002);
+}
+
 // The transcript stays bounded however much a step prints, and keeps its newest text.
 TEST_F(BuildRunTest, KeepsTheTranscriptBounded)
 {
