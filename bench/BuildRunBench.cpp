@@ -122,6 +122,8 @@ int main(int argc, char **argv)
     const double baseline = reporter.median("BM_PipelineToDevNull");
     std::printf("\nmedians: build run %.0f ms, executor stream alone %.0f ms, pipeline into /dev/null %.0f ms\n", build,
         stream, baseline);
+    // What the build run's own work (stripping, transcript, step output, counting) adds to the stream.
+    std::printf("build run / executor stream alone: %.2f\n", bench::ratioOf(build, stream));
     std::printf(
         "transcript kept %lld characters, %d lines counted\n", static_cast<long long>(g_transcriptCharacters), g_lines);
     bench::reportGoal("200 MB step through the build run / the same pipeline into /dev/null (medians)",
