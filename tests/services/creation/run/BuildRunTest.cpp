@@ -197,6 +197,39 @@ TEST_F(BuildRunTest, WritesTheGitHistoryAsStepsSucceed)
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/.tessary-build-state.json")));
 }
 
+// A cancel while the closing push still runs stops the push and has the last word: the build ends
+// cancelled (its folder cleaned up), never completed.
+TEST_F(BuildRunTest, ACancelDuringTheClosingPushEndsTheBuildCancelled)
+{
+    const QString remote = root.filePath(QStringLiteral("remote.git"));
+    QProcess bare;
+    bare.start(
+        QStringLiteral("git"), { QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), remote });
+    ASSERT_TRUE(bare.waitForFinished());
+    const QString pushing = root.filePath(QStringLiteral("pushing"));
+    const QString hook = test::writeFile(remote + QStringLiteral("/hooks/pre-receive"),
+        QByteArray("#!/bin/sh\ntouch '") + pushing.toUtf8() + "'\nsleep 30\n");
+    QFile::setPermissions(hook, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    test::writeFile(QDir::homePath() + QStringLiteral("/.gitconfig"),
+        "[user]\n\tname = Tessary Test\n\temail = build@example.invalid\n");
+
+    BuildConfiguration configuration = model->configuration();
+    configuration.gitSettings.initializeRepository = true;
+    configuration.gitSettings.remoteUrl = remote;
+    configuration.gitSettings.pushAfterCreate = true;
+    configuration.gitSettings.createRepoIfNeeded = false;
+    model->setConfiguration(configuration);
+    model->setSteps(
+        { step(QStringLiteral("Create folder"), QStringLiteral("mkdir -p site && echo hi > site/index.html"), false) });
+    startRun(0);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(pushing); }, 30000)) << qPrintable(transcript());
+    await(model->cancelBuild(true));
+    ASSERT_TRUE(waitUntil([&] { return runEnded(); }, 20000));
+    EXPECT_EQ(model->buildState().which(), Case::cancelled);
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_FALSE(transcript().contains(QStringLiteral("🎉 Build completed successfully!")));
+}
+
 // The same stack typed into a real terminal session: each step's output comes back from the shell, and
 // a completed build ends the session.
 TEST_F(BuildRunTest, BuildsASmallStackThroughTheTerminalSession)
