@@ -20,6 +20,8 @@
 #include "services/build/StepPasteboard.h"
 #include "services/containers/AppleContainerProvider.h"
 #include "services/containers/ContainerService.h"
+#include "services/creation/history/GitService.h"
+#include "services/creation/history/GithubService.h"
 #include "services/environments/SecretAccess.h"
 #include "services/herd/CLIDetectionService.h"
 #include "services/herd/CertificateStatusService.h"
@@ -38,6 +40,7 @@
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
+#include "services/sync/FileSyncService.h"
 
 #include <QDBusConnection>
 
@@ -118,6 +121,9 @@ EngineServices::EngineServices(const Options &options)
     , m_stackCatalogue()
     , m_stepPasteboard()
     , m_localDatabaseLogin(*m_defaults.object, *m_keychain.object)
+    , m_git()
+    , m_github(*m_keychain.object, *m_defaults.object)
+    , m_fileSync()
     , m_creationSession()
     , m_keepAwake(options.forTesting ? nullptr : std::make_unique<LogindKeepAwake>())
     , m_runningOperations(m_keepAwake.get())

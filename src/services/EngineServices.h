@@ -16,6 +16,9 @@ class ContainerService;
 class DatabaseBackupService;
 class DesktopNotifications;
 class DevServerProxyLinks;
+class GitService;
+class GithubService;
+class FileSyncService;
 class HerdServices;
 class HerdServingMonitor;
 class InstanceLock;
@@ -102,6 +105,10 @@ private:
     Owned<BuiltInStackCatalogue> m_stackCatalogue;
     Owned<StepPasteboard> m_stepPasteboard;
     Owned<LocalDatabaseLogin> m_localDatabaseLogin;
+    // The git reader and the GitHub client (the real API, always).
+    Owned<GitService> m_git;
+    Owned<GithubService> m_github;
+    Owned<FileSyncService> m_fileSync;
     Owned<ProjectCreationSession> m_creationSession;
     // Long work in progress and the keep-awake it holds (none under tests: the real login manager
     // stays out of test runs).
