@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ui/menus/FloatingMenuPlacement.h"
+#include "ui/menus/MenuPanel.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <functional>
 #include <memory>
@@ -11,13 +13,11 @@
 
 class QKeyEvent;
 class QMouseEvent;
-class QScrollArea;
 
 namespace tessary {
 
 class MenuAnimationState;
 class MenuEventMonitor;
-class MenuPanel;
 
 // A menu a view opens next to itself: a shadowed panel placed against the view (above or below,
 // aligned as asked, kept inside the screen), its rows navigated by keys (focus, activation, sideways

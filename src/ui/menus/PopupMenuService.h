@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/menus/MenuAnimationState.h"
+#include "ui/menus/MenuPanel.h"
+#include "ui/menus/PopupMenuNavigator.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -11,10 +15,7 @@ class QWidget;
 
 namespace tessary {
 
-class MenuAnimationState;
 class MenuEventMonitor;
-class MenuPanel;
-class PopupMenuNavigator;
 
 // Shows the program's own context menus: the content a screen builds, in a rounded, shadowed panel
 // whose surface starts at a global point, with keyboard navigation through a navigator the content's
