@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pickers/ColorPickerDefault.h"
+#include "ui/pickers/ColorPickerPopover.h"
 #include "ui/pickers/HslColor.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,6 @@
 
 namespace tessary {
 
-class ColorPickerPopover;
 class FloatingMenu;
 
 // A 44 × 24 colour swatch that opens the colour picker below itself. The caller's colour (three sRGB
