@@ -55,9 +55,9 @@ public:
 
     QSize sizeHint() const override
     {
+        const QSize inner = m_content->sizeHint().expandedTo(m_content->minimumSize());
         if (!m_area)
-            return m_content->sizeHint();
-        const QSize inner = m_content->sizeHint();
+            return inner;
         return QSize(m_area->width(), int(std::min<qreal>(inner.height(), *m_maxScrollHeight)));
     }
     QSize minimumSizeHint() const override { return m_area ? sizeHint() : m_content->minimumSizeHint(); }
@@ -163,7 +163,7 @@ void FloatingMenu::showMenu()
     content->ensurePolished();
     if (content->layout())
         content->layout()->activate();
-    const QSize natural = content->sizeHint().expandedTo(content->minimumSizeHint());
+    const QSize natural = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
 
     const QRect anchorRect = globalRect(m_anchor);
     const QRect screenArea = screenAreaOf(m_anchor);

@@ -155,7 +155,6 @@ FloatingMenuPickerContent::FloatingMenuPickerContent(QList<PickerOption> options
 {
     m_layout->setContentsMargins(6, 6, 6, 6);
     m_layout->setSpacing(1);
-    m_layout->setSizeConstraint(QLayout::SetMinimumSize);
     if (hasDetails())
         setMinimumWidth(180);
     if (menu)
