@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cmath>
+
 namespace tessary {
 
 namespace {
@@ -102,7 +104,7 @@ bool QuickActionRow::hasIconSlot() const
 QSize QuickActionRow::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    int width = 2 * bleed + 2 * horizontalPadding + metrics.horizontalAdvance(text());
+    int width = 2 * bleed + 2 * horizontalPadding + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
     if (hasIconSlot())
         width += iconSlot + spacing;
     if (m_hasChevron)

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <cmath>
+
 namespace tessary {
 
 namespace {
@@ -66,7 +68,7 @@ public:
     {
         const QFontMetrics metrics(font());
         const int chevron = IconRegistry::sideForFontSize(13);
-        int width = metrics.horizontalAdvance(text()) + labelSpacing + chevron;
+        int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1 + labelSpacing + chevron;
         if (const qreal icon = iconWidth(); icon > 0)
             width += int(icon) + labelSpacing;
         const int height = std::min<int>(FloatingMenuPickerButtonStyle::maximumHeight, metrics.height() + 16);

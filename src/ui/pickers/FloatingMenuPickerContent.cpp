@@ -14,8 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tessary {
 
@@ -63,7 +65,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        int width = 20 + metrics.horizontalAdvance(text());
+        int width = 20 + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
         if (hasIcon())
             width += 16 + 8;
         // Room for the tick on every row, so rows keep their width whichever is chosen.
