@@ -80,6 +80,10 @@ GroupIconPicker::GroupIconPicker(const QString &selectedIcon, bool includeStatus
     LargePaddedTextFieldStyle::apply(m_search);
     layout->addWidget(m_search);
     m_scroll->setFixedHeight(240);
+    // The grid lies on the menu's own surface.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
     connect(m_search, &QLineEdit::textChanged, this, &GroupIconPicker::rebuild);
     rebuild();
@@ -182,6 +186,8 @@ void GroupIconPicker::rebuild()
     }
     column->addStretch(1);
     m_scroll->setWidget(body);
+    // The scroll area fills its content with the window colour; the menu's surface shows instead.
+    body->setAutoFillBackground(false);
     m_body = body;
 }
 
