@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,13 @@ TEST_F(FloatingMenuTest, ContentTallerThanTheRoomScrollsAtTheMaximumHeight)
     auto *thumb = menu->scrollArea()->findChild<MenuScrollThumb *>();
     ASSERT_TRUE(thumb);
     EXPECT_TRUE(MenuScrollThumb::thumbRect(thumb->metrics(), thumb->width()).has_value());
+    // The window beneath is held still, but the menu lies in that window and still scrolls.
+    ASSERT_TRUE(menu->panel()->isOverlay());
+    QWidget *viewport = menu->scrollArea()->viewport();
+    QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120), Qt::NoButton, {},
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_GT(menu->scrollArea()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(FloatingMenuTest, AMenuWithoutRowsLetsKeysThroughAndEscapeCloses)
