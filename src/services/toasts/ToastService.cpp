@@ -90,19 +90,39 @@ void ToastService::setPaused(bool paused)
         dismiss(id);
 }
 
+namespace {
+
+bool isOutcomeThatMayGo(const ToastStyle &style)
+{
+    return style.kind == ToastStyle::Kind::success || style.kind == ToastStyle::Kind::info;
+}
+
+bool isIssue(const ToastStyle &style)
+{
+    return style.kind == ToastStyle::Kind::error || style.kind == ToastStyle::Kind::warning;
+}
+
+// Which toast the trim removes: the oldest success or info (the newest included); else the oldest
+// error or warning, but never the newest toast, so a fresh problem is always seen; else the oldest.
+qsizetype trimCandidate(const QList<Toast> &toasts)
+{
+    for (qsizetype i = toasts.size() - 1; i >= 0; --i) {
+        if (isOutcomeThatMayGo(toasts.at(i).style))
+            return i;
+    }
+    for (qsizetype i = toasts.size() - 1; i >= 1; --i) {
+        if (isIssue(toasts.at(i).style))
+            return i;
+    }
+    return toasts.size() - 1;
+}
+
+} // namespace
+
 void ToastService::trim()
 {
-    while (m_toasts.size() > maximumToasts) {
-        // The oldest outcome goes first; running work is dropped only when nothing else is listed.
-        qsizetype picked = m_toasts.size() - 1;
-        for (qsizetype i = m_toasts.size() - 1; i >= 0; --i) {
-            if (ToastStyles::isFinal(m_toasts.at(i).style)) {
-                picked = i;
-                break;
-            }
-        }
-        dismiss(m_toasts.at(picked).id);
-    }
+    while (m_toasts.size() > maximumToasts)
+        dismiss(m_toasts.at(trimCandidate(m_toasts)).id);
 }
 
 void ToastService::setCancelHandler(const QUuid &id, std::function<void()> handler)

@@ -57,8 +57,9 @@ public:
     void dismiss(const QUuid &id);
     // While paused, expiries that fall due are held; resuming dismisses exactly those.
     void setPaused(bool paused);
-    // Removes toasts until at most five remain: the oldest outcome first, running toasts only when
-    // nothing else is left. `show` calls it.
+    // Removes toasts until at most five remain: the oldest success or info first, then the oldest
+    // error or warning other than the newest toast, running toasts only when nothing else may go.
+    // `show` calls it.
     void trim();
     // Makes the toast cancellable (it may be called before the toast is first shown).
     void setCancelHandler(const QUuid &id, std::function<void()> handler);
