@@ -70,6 +70,7 @@ void ToastService::dismiss(const QUuid &id)
         m_cancellable.remove(id);
         Q_EMIT cancellableToastIdsChanged();
     }
+    m_stopConfirmations.erase(id);
     m_expiredWhilePaused.remove(id);
     const qsizetype removed = m_toasts.removeIf([&](const Toast &toast) { return toast.id == id; });
     if (m_toasts.isEmpty()) {
@@ -134,6 +135,19 @@ void ToastService::setCancelHandler(const QUuid &id, std::function<void()> handl
     }
 }
 
+void ToastService::setCancelHandler(
+    const QUuid &id, std::function<void()> handler, const ToastStopConfirmation &confirmation)
+{
+    m_stopConfirmations[id] = confirmation;
+    setCancelHandler(id, std::move(handler));
+}
+
+ToastStopConfirmation ToastService::stopConfirmation(const QUuid &id) const
+{
+    const auto found = m_stopConfirmations.find(id);
+    return found == m_stopConfirmations.end() ? ToastStopConfirmation() : found->second;
+}
+
 void ToastService::cancel(const QUuid &id)
 {
     const auto found = m_cancelHandlers.find(id);
@@ -142,6 +156,7 @@ void ToastService::cancel(const QUuid &id)
         handler = std::move(found->second);
         m_cancelHandlers.erase(found);
     }
+    m_stopConfirmations.erase(id);
     if (m_cancellable.remove(id))
         Q_EMIT cancellableToastIdsChanged();
     if (handler)

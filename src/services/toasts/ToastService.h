@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/toasts/Toast.h"
+#include "services/toasts/ToastStopConfirmation.h"
 
 #include <QList>
 #include <QObject>
@@ -63,6 +64,10 @@ public:
     void trim();
     // Makes the toast cancellable (it may be called before the toast is first shown).
     void setCancelHandler(const QUuid &id, std::function<void()> handler);
+    // The same, with the words the stop confirmation uses for this operation.
+    void setCancelHandler(const QUuid &id, std::function<void()> handler, const ToastStopConfirmation &confirmation);
+    // The words of the toast's stop confirmation: the ones given with its handler, or the general ones.
+    ToastStopConfirmation stopConfirmation(const QUuid &id) const;
     // Runs and forgets the toast's cancel handler; the toast stays listed for its owner to update.
     void cancel(const QUuid &id);
 
@@ -81,6 +86,7 @@ private:
     QSet<QUuid> m_cancellable;
     std::map<QUuid, std::unique_ptr<QObject>> m_autoDismissTasks;
     std::map<QUuid, std::function<void()>> m_cancelHandlers;
+    std::map<QUuid, ToastStopConfirmation> m_stopConfirmations;
     bool m_isPaused = false;
     QSet<QUuid> m_expiredWhilePaused;
     DeferredWork *m_deferred;
