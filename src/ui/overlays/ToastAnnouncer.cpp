@@ -20,6 +20,7 @@ void ToastAnnouncer::announce(const QString &text, ToastService::AnnouncementPri
     setAccessibleDescription(priority == ToastService::AnnouncementPriority::high ? tr("Important") : QString());
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    ++m_alertsSent;
 }
 
 } // namespace tessary

@@ -17,11 +17,13 @@ public:
 
     QString lastAnnouncement() const { return text(); }
     ToastService::AnnouncementPriority lastPriority() const { return m_priority; }
+    int alertsSent() const { return m_alertsSent; }
 
 private:
     void announce(const QString &text, ToastService::AnnouncementPriority priority);
 
     ToastService::AnnouncementPriority m_priority = ToastService::AnnouncementPriority::medium;
+    int m_alertsSent = 0;
 };
 
 } // namespace tessary

@@ -302,7 +302,9 @@ void ToastNotification::placeContent()
 void ToastNotification::rebuild()
 {
     if (m_content) {
+        // A button of the old content may be the one being clicked: it goes once the click is over.
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     m_elapsedLabels.clear();
