@@ -2,6 +2,7 @@
 
 #include "core/SharedInstance.h"
 #include "services/toasts/DeferredWork.h"
+#include "ui/overlays/AppSheetCard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -108,6 +109,24 @@ void AppSheetPresenter::dismissAll()
             it->onDismiss();
         dismiss(it->id);
     }
+}
+
+std::function<void()> AppSheetPresenter::dismissAction(const QWidget *inside)
+{
+    for (const QObject *each = inside; each; each = each->parent()) {
+        if (const auto *card = qobject_cast<const AppSheetCard *>(each))
+            return card->entry().onDismiss ? card->entry().onDismiss : [] {};
+    }
+    return [] {};
+}
+
+int AppSheetPresenter::maxHeight(const QWidget *inside)
+{
+    for (const QObject *each = inside; each; each = each->parent()) {
+        if (const auto *card = qobject_cast<const AppSheetCard *>(each))
+            return card->maxHeight();
+    }
+    return 600;
 }
 
 bool AppSheetPresenter::eventFilter(QObject *watched, QEvent *event)

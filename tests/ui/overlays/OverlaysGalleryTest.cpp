@@ -1,12 +1,23 @@
 #include "OverlayTest.h"
 
 #include "services/toasts/ToastService.h"
+#include "ui/overlays/AppSheetHost.h"
+#include "ui/overlays/AppSheetPresenter.h"
+#include "ui/overlays/AppSheetScaffold.h"
+#include "ui/overlays/SheetHeader.h"
 #include "ui/overlays/ToastNotification.h"
 #include "ui/overlays/ToastOverlay.h"
 #include "ui/overlays/ToastStack.h"
+#include "ui/styles/PrimaryButtonStyle.h"
+#include "ui/styles/SecondaryButtonStyle.h"
+#include "ui/styles/StyledButton.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace tessary;
 using namespace tessary::test;
@@ -114,5 +125,47 @@ TEST_F(OverlaysGalleryTest, ToastStackCollapsedAndSpread)
         sheet.write({ QStringLiteral("collapsed"), QStringLiteral("hovered") });
         overlay->stack()->pointerLeft();
         clock.advance(1);
+    }
+}
+
+TEST_F(OverlaysGalleryTest, ASheetOverTheWindow)
+{
+    for (const ColorScheme scheme : { ColorScheme::light, ColorScheme::dark }) {
+        useScheme(scheme);
+        ManualDeferredWork clock;
+        AppSheetPresenter presenter(&clock);
+        std::unique_ptr<QWidget> window = makeWindow(QSize(760, 520));
+        auto *content = new QWidget(window.get());
+        auto *column = new QVBoxLayout(content);
+        for (const char *text : { "shop-backend", "marketing-site", "docs", "api-gateway" })
+            column->addWidget(new QLabel(QString::fromLatin1(text)));
+        column->addStretch(1);
+        content->setGeometry(window->rect());
+        AppSheetHost::install(window.get(), presenter);
+        presenter.present(
+            QUuid::createUuid(), [] {}, false, true,
+            [] {
+                auto *header = new SheetHeader({ QStringLiteral("Rename project"),
+                    QStringLiteral("The folder and the local address keep their names."), {}, {}, [] {} });
+                auto *body = new QWidget;
+                auto *bodyColumn = new QVBoxLayout(body);
+                bodyColumn->setContentsMargins(16, 12, 16, 12);
+                bodyColumn->addWidget(new QLabel(QStringLiteral("Name")));
+                bodyColumn->addWidget(new QLineEdit(QStringLiteral("shop-backend")));
+                auto *footer = new QWidget;
+                auto *footerRow = new QHBoxLayout(footer);
+                footerRow->setContentsMargins(16, 12, 16, 12);
+                footerRow->addStretch(1);
+                footerRow->addWidget(new StyledButton(QStringLiteral("Cancel"), SecondaryButtonStyle()));
+                footerRow->addWidget(new StyledButton(QStringLiteral("Rename"), PrimaryButtonStyle(true)));
+                return new AppSheetScaffold(header, body, footer);
+            });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        GallerySheet sheet(QStringLiteral("overlays"), QStringLiteral("sheet-") + suffix(scheme));
+        sheet.add(QStringLiteral("Sheet over a window"), { window->grab().toImage() });
+        sheet.write({ QStringLiteral("window") });
     }
 }
