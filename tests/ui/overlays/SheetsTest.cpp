@@ -1,5 +1,6 @@
 #include "OverlayTest.h"
 
+#include "services/toasts/ToastService.h"
 #include "ui/overlays/AppSheetBoolModifier.h"
 #include "ui/overlays/AppSheetCard.h"
 #include "ui/overlays/AppSheetHost.h"
@@ -8,6 +9,8 @@
 #include "ui/overlays/DimmedOverlay.h"
 #include "ui/overlays/SheetCloseButton.h"
 #include "ui/overlays/SheetHeader.h"
+#include "ui/overlays/ToastOverlay.h"
+#include "ui/overlays/ToastStack.h"
 #include "ui/window/WindowDragSurface.h"
 
 #include <QGraphicsBlurEffect>
@@ -338,4 +341,19 @@ TEST_F(SheetsTest, ADimmedOverlayCoversTheViewOnlyWhilePresented)
     EXPECT_EQ(pressed, 1);
     dim->setPresented(false);
     EXPECT_EQ(view->childAt(20, 20), button);
+}
+
+TEST_F(SheetsTest, ToastsStayAboveASheet)
+{
+    ToastService service(&clock);
+    std::unique_ptr<QWidget> window = makeWindow();
+    ToastOverlay *toasts = ToastOverlay::install(window.get(), service, &clock);
+    AppSheetHost *host = AppSheetHost::install(window.get(), presenter);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    service.show(makeToast(ToastStyle::Kind::error, QStringLiteral("Sync failed")));
+    present(QUuid::createUuid());
+    const QObjectList &children = window->children();
+    EXPECT_GT(children.indexOf(toasts->stack()), children.indexOf(host)) << "later siblings draw on top";
+    EXPECT_TRUE(toasts->stack()->isEnabled());
 }
