@@ -42,8 +42,8 @@ QCoro::Task<void> ProjectCreationViewModel::startBuild()
     }
 
     if (defaults().boolValue(QStringLiteral("useTerminalBuildRuntime"))) {
-        auto session
-            = std::make_shared<BuildSession>(m_configuration.targetDirectory.toLocalFile(), buildStepEnvironment());
+        // The shell of the whole build gets no secrets: steps that need any run on the executor.
+        auto session = std::make_shared<BuildSession>(m_configuration.targetDirectory.toLocalFile(), EnvironmentMap {});
         if (const auto started = session->start(); !started) {
             session->end();
             Log::warning(category,

@@ -301,13 +301,16 @@ QCoro::Task<BuildRun::StepOutcome> BuildRun::runStep(int index, int count)
     const bool watchLinkedFolder = model.source() == ProjectSource::copyFromServer && model.keepsLinkedRepo()
         && !model.createdPaths().contains(linkedFolder) && !BuildFolder::exists(linkedPath);
 
-    const bool inSession = bool(model.buildSession());
+    const bool inSession = model.buildSession() && model.stepEnvironment(step).isEmpty();
     qint32 exitCode = 0;
     if (step.kind == BuildStep::Kind::databaseClone) {
         exitCode = co_await runDatabaseCloneStep(m_model, index);
         if (!alive())
             co_return StepOutcome::leave;
-    } else if (const std::shared_ptr<BuildSession> session = model.buildSession()) {
+    } else if (const std::shared_ptr<BuildSession> session = model.buildSession();
+               session && model.stepEnvironment(step).isEmpty()) {
+        // A step that reads passwords or other values of its own runs on the executor, which hands
+        // them to that one process: the terminal session's shell never holds them.
         const BuildSession::StepRunResult result = co_await session->runStep(step);
         if (!alive())
             co_return StepOutcome::leave;
@@ -526,7 +529,8 @@ QCoro::Task<qint32> BuildRun::runDatabaseCloneStep(QPointer<ProjectCreationViewM
 QCoro::Task<std::expected<qint32, ProcessExecutorError>> BuildRun::runStepWithExecutor(
     QPointer<ProjectCreationViewModel> model, BuildStep step)
 {
-    const EnvironmentMap environment = model->buildStepEnvironment();
+    // Only what this step's own command reads.
+    const EnvironmentMap environment = model->stepEnvironment(step);
     ProcessOutputStream stream = model->processExecutor().execute(step.command, step.workingDirectory, environment);
     // Each stream strips with its own state, so an escape sequence cut between two reads is still
     // recognised and removed whole.

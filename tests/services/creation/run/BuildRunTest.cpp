@@ -247,6 +247,30 @@ TEST_F(BuildRunTest, BuildsASmallStackThroughTheTerminalSession)
     EXPECT_EQ(model->buildSession(), nullptr);
 }
 
+// The terminal session's shell never holds a secret: a step that reads one runs on the executor with
+// that one variable, the steps around it run in the session without it.
+TEST_F(BuildRunTest, ASecretReachesOnlyTheStepThatReadsIt)
+{
+    test::PinnedShell shell;
+    BuildConfiguration configuration = model->configuration();
+    configuration.wordpressSettings = BuildConfiguration::WordPressSettings {};
+    configuration.wordpressSettings->adminPassword = QStringLiteral("s3cret-Pa55");
+    model->setConfiguration(configuration);
+    useTerminalSession();
+    model->setSteps({ createStep(),
+        step(QStringLiteral("Install"), QStringLiteral("printf '%s' \"$TESSARY_WP_ADMIN_PASSWORD\" > pw.txt")),
+        step(QStringLiteral("Look around"), QStringLiteral("env > session-env.txt")) });
+    run();
+
+    EXPECT_EQ(model->buildState(), BuildState(Case::completed)) << transcript().toStdString();
+    EXPECT_EQ(contentsOf(folder() + QStringLiteral("/pw.txt")), "s3cret-Pa55");
+    const QByteArray sessionEnvironment = contentsOf(folder() + QStringLiteral("/session-env.txt"));
+    EXPECT_FALSE(sessionEnvironment.isEmpty());
+    EXPECT_FALSE(sessionEnvironment.contains("s3cret-Pa55"));
+    EXPECT_FALSE(sessionEnvironment.contains("TESSARY_WP_ADMIN_PASSWORD"));
+    EXPECT_FALSE(transcript().contains(QStringLiteral("s3cret-Pa55")));
+}
+
 // How a failing step is judged, through the whole run: the build's end state, the step's status and
 // the reason the user reads.
 TEST_F(BuildRunTest, JudgesFailingSteps)
