@@ -66,11 +66,16 @@ bool generateSite()
     return true;
 }
 
-// A fresh copy of the site at `target`, untimed.
-bool copySite(const QString &target)
+// A fresh copy of the site at `target`, untimed; false (the run marked failed) when it cannot be made.
+bool copySite(benchmark::State &state, const QString &target)
 {
+    state.PauseTiming();
     QDir(target).removeRecursively();
-    return QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), sitePath(), target }) == 0;
+    const bool copied = QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), sitePath(), target }) == 0;
+    state.ResumeTiming();
+    if (!copied)
+        state.SkipWithError("could not copy the site");
+    return copied;
 }
 
 bool runGit(const QString &folder, const QStringList &arguments)
@@ -93,12 +98,8 @@ void BM_GitAddAllCommit(benchmark::State &state)
 {
     const QString folder = g_root->filePath(QStringLiteral("baseline"));
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!copySite(folder)) {
-            state.SkipWithError("could not copy the site");
+        if (!copySite(state, folder))
             break;
-        }
-        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         const bool done = runGit(folder, { QStringLiteral("init"), QStringLiteral("-q") })
@@ -135,12 +136,8 @@ void BM_BuildGitHistory(benchmark::State &state)
         = { QStringLiteral("Copy files from server"), QStringLiteral("Clone database into local") };
 
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!copySite(folder)) {
-            state.SkipWithError("could not copy the site");
+        if (!copySite(state, folder))
             break;
-        }
-        state.ResumeTiming();
         QString transcript;
         BuildGitHistory history(
             inputs, [&transcript](const QString &text) { transcript += text; }, runner, github);
