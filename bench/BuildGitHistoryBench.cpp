@@ -81,7 +81,11 @@ bool copySite(benchmark::State &state, const QString &target)
 bool runGit(const QString &folder, const QStringList &arguments)
 {
     QProcess git;
-    git.start(QStringLiteral("/usr/bin/git"), QStringList { QStringLiteral("-C"), folder } + arguments);
+    // Without git's background maintenance, which would otherwise still be repacking one run's tree
+    // while the next is timed; the build's own commits never start it either.
+    const QStringList prefix
+        = { QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("maintenance.auto=false") };
+    git.start(QStringLiteral("/usr/bin/git"), prefix + arguments);
     return git.waitForFinished(-1) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0;
 }
 
