@@ -265,9 +265,10 @@ QCoro::Task<GitCommandResult> BuildGitHistory::commitAll(QString message)
     // Staging is not judged: the commit that follows decides.
     const QStringList stage = { QStringLiteral("add"), QStringLiteral("-A") };
     co_await git(stage, GitCommandRunner::localTimeout);
-    // The message travels as a file, so nothing in a step's name can act as an option.
-    const QStringList commit = { QStringLiteral("commit"), QStringLiteral("-F"), GitCommandRunner::inputPlaceholder,
-        QStringLiteral("--allow-empty") };
+    // The message travels as a file, so nothing in a step's name can act as an option. Quiet: nobody reads
+    // the summary, and for the first commit of a large tree working it out costs more than the commit.
+    const QStringList commit = { QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-F"),
+        GitCommandRunner::inputPlaceholder, QStringLiteral("--allow-empty") };
     const QString folder = projectFolder();
     const std::optional<QString> input = message;
     const double timeout = GitCommandRunner::localTimeout;

@@ -63,8 +63,11 @@ QCoro::Task<GitCommandResult> GitCommandRunner::run(
                 argument = inputFile.fileName();
     }
 
-    Command command
-        = AsyncProcess::command(kGit, QStringList { QStringLiteral("-C"), folder } + arguments, folder, timeout);
+    // A commit of a new project would start git's background maintenance, which then repacks the whole
+    // tree while the next build step runs; the user's own first commit does it later instead.
+    const QStringList prefix
+        = { QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("maintenance.auto=false") };
+    Command command = AsyncProcess::command(kGit, prefix + arguments, folder, timeout);
     command.environment = gitEnvironment();
     std::expected<std::shared_ptr<CommandRun>, QString> started = CommandRun::start(command);
     if (!started)
