@@ -38,6 +38,7 @@
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
+#include "services/toasts/ToastService.h"
 
 #include <QDBusConnection>
 
@@ -87,6 +88,7 @@ EngineServices::SinkInstallation::~SinkInstallation()
 
 EngineServices::EngineServices(const Options &options)
     : m_defaults(UserDefaults::standardFilePath())
+    , m_toasts()
     , m_shell()
     , m_applicationActivity()
     , m_desktopNotifications(QDBusConnection::sessionBus())
