@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "services/toasts/ToastService.h"
 #include "ui/tokens/AppearanceKeys.h"
 #include "ui/tokens/MotionDriver.h"
 
@@ -29,6 +30,18 @@ TEST_F(MainWindowGalleryTest, WritesTheWindowInLightAndDark)
             EXPECT_TRUE(image.save(path)) << path.toStdString();
             EXPECT_EQ(image.size(), QSize(1280, 800));
         }
+        // A sheet over the window, with a toast below it.
+        content().setDestination(WorkspaceDestination::projects);
+        content().openNewProjectSheet();
+        ToastService::shared().show(Toast(QStringLiteral("Drop one folder at a time"),
+            QStringLiteral("For a folder full of projects, use Import Directory."), ToastStyle::warning()));
+        QTest::qWait(400); // the sheet's card and the toast settle
+        const QString path = QDir::cleanPath(folder + QStringLiteral("/main-window-sheet-")
+            + QString::fromLatin1(scheme).toLower() + QStringLiteral(".png"));
+        EXPECT_TRUE(window().grab().toImage().save(path)) << path.toStdString();
+        content().dismissSheet(ContentView::Sheet::projectCreation);
+        ToastService::shared().dismiss(ToastService::shared().toasts().first().id);
+        QTest::qWait(400);
     }
 }
 

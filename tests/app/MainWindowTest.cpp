@@ -6,11 +6,16 @@
 #include "app/window/TitleBar.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
+#include "services/toasts/ToastService.h"
+#include "ui/overlays/AppSheetPresenter.h"
 #include "ui/styles/StyledButton.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace tessary {
 namespace {
@@ -196,6 +201,65 @@ TEST_F(MainWindowTest, MenuShortcutsReachTheContent)
     }
     window().menuBar()->findChild<QAction *>(QStringLiteral("newProject"))->trigger();
     EXPECT_EQ(content().presentedSheets(), QList { ContentView::Sheet::projectCreation });
+}
+
+TEST_F(MainWindowTest, SheetsAreDrawnOverTheWindowAndClearTheirTriggerWhenClosed)
+{
+    launch();
+    AppSheetPresenter &presenter = AppSheetPresenter::shared();
+    CommandCenter::shared().post(CommandName::openNewProjectSheet);
+    ASSERT_EQ(presenter.stack().size(), 1);
+    const QUuid first = presenter.stack().first().id;
+    QApplication::processEvents();
+    EXPECT_TRUE(find(QStringLiteral("sheet-New Project"))) << "the window's sheet host draws it";
+
+    // Asked again: a fresh sheet replaces the one on show.
+    CommandCenter::shared().post(CommandName::openNewProjectSheet);
+    ASSERT_TRUE(presenter.topSheetId());
+    EXPECT_NE(*presenter.topSheetId(), first);
+
+    // While a sheet is up, searching settings does nothing; opening a section closes the sheet first.
+    CommandCenter::shared().post(CommandName::searchSettings);
+    EXPECT_EQ(content().destination(), WorkspaceDestination::projects);
+    CommandCenter::shared().post(CommandName::openSettingsSection, QStringLiteral("security"));
+    EXPECT_FALSE(presenter.hasActiveSheet());
+    EXPECT_TRUE(content().presentedSheets().isEmpty());
+    EXPECT_EQ(content().destination(), WorkspaceDestination::settings);
+    EXPECT_EQ(
+        UserDefaults::standard().string(QStringLiteral("workspaceSettingsTopCategory")), QStringLiteral("security"));
+
+    // The sheet's own close button clears its trigger.
+    content().setDestination(WorkspaceDestination::projects);
+    CommandCenter::shared().post(CommandName::openImportDirectory);
+    QApplication::processEvents();
+    QWidget *sheet = find(QStringLiteral("sheet-Import Directory"));
+    ASSERT_TRUE(sheet);
+    auto *close = sheet->findChild<QPushButton *>(QStringLiteral("sheetCloseButton"));
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(content().presentedSheets().isEmpty());
+    EXPECT_FALSE(presenter.hasActiveSheet());
+}
+
+TEST_F(MainWindowTest, FoldersOpenedWithTheProgramImportOneAtATime)
+{
+    launch();
+    QTemporaryDir folders;
+    ASSERT_TRUE(QDir(folders.path()).mkpath(QStringLiteral("a")) && QDir(folders.path()).mkpath(QStringLiteral("b")));
+    const QUrl a = QUrl::fromLocalFile(folders.path() + QStringLiteral("/a"));
+    const QUrl b = QUrl::fromLocalFile(folders.path() + QStringLiteral("/b"));
+    const QUrl missing = QUrl::fromLocalFile(folders.path() + QStringLiteral("/missing"));
+
+    CommandCenter::shared().post(CommandName::openFolders, QVariant::fromValue(QList<QUrl> { a, b }));
+    EXPECT_TRUE(content().presentedSheets().isEmpty());
+    ASSERT_FALSE(ToastService::shared().toasts().isEmpty());
+    EXPECT_EQ(ToastService::shared().toasts().first().title, QStringLiteral("Drop one folder at a time"));
+    EXPECT_EQ(ToastService::shared().toasts().first().message,
+        QStringLiteral("For a folder full of projects, use Import Directory."));
+
+    CommandCenter::shared().post(CommandName::openFolders, QVariant::fromValue(QList<QUrl> { missing, a }));
+    EXPECT_EQ(content().presentedSheets(), QList { ContentView::Sheet::importProject })
+        << "only existing folders count";
 }
 
 TEST_F(MainWindowTest, ARoutedCommandBringsAHiddenWindowBackAndArrives)

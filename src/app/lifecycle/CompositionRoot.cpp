@@ -19,6 +19,8 @@
 #include "services/lifecycle/RunningOperations.h"
 #include "services/store/DatabaseBackupService.h"
 #include "ui/components/ShortcutHintService.h"
+#include "ui/overlays/AppSheetPresenter.h"
+#include "ui/overlays/TooltipWindowController.h"
 #include "ui/tokens/FocusClearingModifier.h"
 #include "ui/tokens/FocusVisibilityService.h"
 #include "ui/tokens/SystemAppearance.h"
@@ -65,6 +67,8 @@ CompositionRoot::CompositionRoot(const Options &options)
     m_focusVisibility = std::make_unique<OwnedShared<FocusVisibilityService>>();
     m_theme = std::make_unique<OwnedShared<ThemeModifier>>();
     m_shortcutHints = std::make_unique<OwnedShared<ShortcutHintService>>();
+    m_sheets = std::make_unique<OwnedShared<AppSheetPresenter>>();
+    m_tooltips = std::make_unique<OwnedShared<TooltipWindowController>>();
     m_commands = std::make_unique<OwnedShared<CommandCenter>>();
     m_router = std::make_unique<OwnedShared<WorkspaceCommandRouter>>(*m_commands->object);
     m_quit = std::make_unique<OwnedShared<QuitController>>(RunningOperations::shared());

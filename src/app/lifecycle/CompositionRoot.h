@@ -6,6 +6,7 @@
 
 namespace tessary {
 
+class AppSheetPresenter;
 class CommandCenter;
 class CrashReporterService;
 class EngineServices;
@@ -16,6 +17,7 @@ class QuitController;
 class ShortcutHintService;
 class SystemAppearance;
 class ThemeModifier;
+class TooltipWindowController;
 class WorkspaceCommandRouter;
 
 // Everything the running program is made of, built by main() on the GUI thread once the application
@@ -65,6 +67,9 @@ private:
     Owned<ThemeModifier> m_theme;
     // Shows the shortcut hints while Alt is held alone.
     Owned<ShortcutHintService> m_shortcutHints;
+    // The window's overlay layers draw these: the stack of sheets and the one tooltip.
+    Owned<AppSheetPresenter> m_sheets;
+    Owned<TooltipWindowController> m_tooltips;
     Owned<CommandCenter> m_commands;
     Owned<WorkspaceCommandRouter> m_router;
     Owned<QuitController> m_quit;

@@ -12,11 +12,18 @@
 #include "platform/UserDefaults.h"
 #include "services/activity/SystemNotifier.h"
 #include "services/projects/ProjectFolderStatusService.h"
+#include "services/toasts/ToastService.h"
+#include "ui/overlays/AppSheetPresenter.h"
+#include "ui/overlays/AppSheetScaffold.h"
+#include "ui/overlays/SheetHeader.h"
+#include "ui/styles/SecondaryButtonStyle.h"
+#include "ui/styles/StyledButton.h"
 #include "ui/tokens/Theme.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
@@ -106,6 +113,9 @@ ContentView::ContentView(ModelContext *store, QWidget *parent)
 
 ContentView::~ContentView()
 {
+    // The presenter outlives this view; its entries must not call back into it.
+    for (const QUuid &id : std::as_const(m_sheetIds))
+        AppSheetPresenter::shared().dismiss(id);
     if (m_mounted)
         WorkspaceCommandRouter::shared().unmount();
 }
@@ -287,8 +297,7 @@ void ContentView::toggleSettings()
 
 void ContentView::openSettingsSection(const QString &section)
 {
-    while (!m_sheets.isEmpty())
-        dismissSheet(m_sheets.last());
+    AppSheetPresenter::shared().dismissAll();
     m_defaults.setString(kSettingsTopCategoryKey, section);
     if (m_destination != WorkspaceDestination::settings)
         openSettings();
@@ -296,7 +305,7 @@ void ContentView::openSettingsSection(const QString &section)
 
 void ContentView::focusSettingsSearch()
 {
-    if (!m_sheets.isEmpty() || m_destination == WorkspaceDestination::settings)
+    if (!AppSheetPresenter::shared().stack().isEmpty() || m_destination == WorkspaceDestination::settings)
         return;
     WorkspacePages::setSettingsSearchFocusPending(true);
     openSettings();
@@ -324,17 +333,64 @@ void ContentView::presentSheet(Sheet sheet)
 {
     if (m_sheets.contains(sheet))
         return;
+    struct Flags
+    {
+        bool sizesToContent;
+        bool scrollsItsOwnContent;
+    };
+    const Flags flags = [sheet]() -> Flags {
+        switch (sheet) {
+        case Sheet::projectCreation:
+        case Sheet::stackCreation:
+        case Sheet::configureProject:
+            return { true, true };
+        case Sheet::workspaceBackupSchedule:
+            return { true, false };
+        default:
+            return { false, false };
+        }
+    }();
+    const QUuid id = QUuid::createUuid();
     m_sheets.append(sheet);
+    m_sheetIds.insert(sheet, id);
+    // Dismissing through the presenter (its close button, Escape, another view) clears the trigger.
+    AppSheetPresenter::shared().present(
+        id, [this, sheet] { dismissSheet(sheet); }, flags.sizesToContent, flags.scrollsItsOwnContent,
+        [this, sheet] { return makeSheet(sheet); });
     Q_EMIT sheetsChanged();
 }
 
 void ContentView::dismissSheet(Sheet sheet)
 {
-    if (m_sheets.removeAll(sheet) > 0) {
-        if (sheet == Sheet::importProject)
-            m_importProjectFolder.reset();
-        Q_EMIT sheetsChanged();
-    }
+    if (m_sheets.removeAll(sheet) == 0)
+        return;
+    if (sheet == Sheet::importProject)
+        m_importProjectFolder.reset();
+    AppSheetPresenter::shared().dismiss(m_sheetIds.take(sheet));
+    Q_EMIT sheetsChanged();
+}
+
+QWidget *ContentView::makeSheet(Sheet sheet)
+{
+    // The sheets' own screens come with their features; until then each says so and closes.
+    const auto close = [this, sheet] { dismissSheet(sheet); };
+    auto *header = new SheetHeader(
+        { .title = sheetTitle(sheet), .subtitle = {}, .icon = {}, .iconColor = {}, .onDismiss = close });
+    auto *body = new QLabel(QStringLiteral("This part of Tessary is not available in this version yet."));
+    body->setObjectName(QStringLiteral("sheetPlaceholder"));
+    body->setWordWrap(true);
+    body->setContentsMargins(20, 16, 20, 16);
+    auto *footer = new QWidget;
+    auto *buttons = new QHBoxLayout(footer);
+    buttons->setContentsMargins(20, 12, 20, 16);
+    buttons->addStretch(1);
+    auto *done = new StyledButton(QStringLiteral("Close"), SecondaryButtonStyle(false));
+    done->setObjectName(QStringLiteral("sheetCloseButton"));
+    connect(done, &QPushButton::clicked, this, close);
+    buttons->addWidget(done);
+    auto *scaffold = new AppSheetScaffold(header, body, footer);
+    scaffold->setObjectName(QStringLiteral("sheet-") + sheetTitle(sheet));
+    return scaffold;
 }
 
 void ContentView::refreshPorts()
@@ -353,8 +409,8 @@ void ContentView::openFolders(const QVariant &object)
     if (folders.size() == 1) {
         openImportProject(QUrl::fromLocalFile(folders.first()));
     } else if (folders.size() > 1) {
-        Log::warning(QStringLiteral("Main UI"),
-            QStringLiteral("Drop one folder at a time. For a folder full of projects, use Import Directory."));
+        ToastService::shared().show(Toast(QStringLiteral("Drop one folder at a time"),
+            QStringLiteral("For a folder full of projects, use Import Directory."), ToastStyle::warning()));
     }
 }
 

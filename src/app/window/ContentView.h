@@ -4,6 +4,7 @@
 #include "app/window/NavigationHistory.h"
 #include "app/window/WorkspaceDestination.h"
 
+#include <QHash>
 #include <QList>
 #include <QUrl>
 #include <QUuid>
@@ -115,6 +116,7 @@ private:
     void endHistoryStepLater();
     // The legacy project-field repair and the launcher badge, each time the content is shown.
     void runStartupRepairs();
+    QWidget *makeSheet(Sheet sheet);
 
     ModelContext *m_store;
     UserDefaults &m_defaults;
@@ -129,7 +131,9 @@ private:
     NavigationHistory m_history;
     bool m_isNavigatingViaHistory = false;
     bool m_mounted = false;
+    // The sheets this view presented, oldest first, and the presentation each is shown under.
     QList<Sheet> m_sheets;
+    QHash<Sheet, QUuid> m_sheetIds;
 
     WorkspaceSidebar *m_sidebar;
     TitleBar *m_titleBar;

@@ -3,6 +3,11 @@
 #include "app/window/ApplicationMenus.h"
 #include "app/window/ContentView.h"
 #include "platform/UserDefaults.h"
+#include "ui/overlays/AppSheetHost.h"
+#include "ui/overlays/ToastOverlay.h"
+#include "ui/overlays/ToastStack.h"
+#include "ui/window/WindowFramePersistence.h"
+#include "ui/window/WindowShell.h"
 
 namespace tessary {
 
@@ -16,6 +21,11 @@ MainWindow::MainWindow(ModelContext *store, QWidget *parent)
     resize(1280, 800);
     setCentralWidget(m_content);
     ApplicationMenus::install(*this);
+    // The layers over the content, in order: sheets, then the application's toasts.
+    WindowShell::install(this);
+    WindowFramePersistence::install(this, QStringLiteral("mainWindowFrame"));
+    AppSheetHost::install(this);
+    ToastOverlay::install(this);
 }
 
 bool MainWindow::hasCompletedOnboarding()
