@@ -41,6 +41,8 @@ bool MariaDbServer::start()
         { QStringLiteral("--no-defaults"), QStringLiteral("--user=mysql"), QStringLiteral("--datadir=") + data,
             QStringLiteral("--socket=") + socketPath(), QStringLiteral("--port=%1").arg(m_port),
             QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--skip-log-bin"),
+            // A small redo log: the default would cost every test a hundred megabytes of disk.
+            QStringLiteral("--innodb-log-file-size=4M"),
             QStringLiteral("--pid-file=") + m_folder.filePath(QStringLiteral("data/mysqld.pid")) });
     // The port opens a moment before the socket does.
     const auto socketReady = [&] {

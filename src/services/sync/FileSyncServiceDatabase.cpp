@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <memory>
 
@@ -206,7 +207,9 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
     if (progress)
         progress(exporting);
 
-    const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch());
+    // The time alone would give two pulls from one server within a second the same dump file.
+    const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch()) + QLatin1Char('_')
+        + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString remoteDump = QStringLiteral("/tmp/db_dump_") + stamp + QStringLiteral(".sql");
     const QString remoteErrors = QStringLiteral("/tmp/db_dump_") + stamp + QStringLiteral("_err.txt");
     const QString localDump = QDir::temp().filePath(QStringLiteral("db_dump_") + stamp + QStringLiteral(".sql"));
