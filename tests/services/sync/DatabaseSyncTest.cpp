@@ -161,3 +161,47 @@ TEST_F(LocalDatabaseTest, PullsAServerDatabaseIntoTheLocalOne)
                   .message,
         QStringLiteral("Database access denied. Check remote DB credentials."));
 }
+
+TEST_F(LocalDatabaseTest, PullsAWordPressDatabaseAndPointsTheSiteAtIt)
+{
+    // WP-CLI on the server and in the local site is a stand-in; ssh, rsync and MariaDB are real.
+    const QString fakes = test::fakesDir() + QStringLiteral("/wpcli");
+    const QString log = m_temp.filePath(QStringLiteral("wp.log"));
+    qputenv("FAKE_WPCLI_LOG", log.toUtf8());
+    const QByteArray previousPath = qgetenv("PATH");
+    qputenv("PATH", previousPath + ':' + fakes.toUtf8());
+    test::SshServer server;
+    server.setSessionEnvironment(
+        { QStringLiteral("PATH=%1:/usr/bin:/bin").arg(fakes), QStringLiteral("FAKE_WPCLI_LOG=%1").arg(log) });
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QString remoteSite = server.path(QStringLiteral("live site"));
+    ASSERT_TRUE(QDir().mkpath(remoteSite));
+    QTemporaryDir site;
+    const QString config = test::writeFile(site.filePath(QStringLiteral("wp-config.php")),
+        "<?php\ndefine('DB_NAME', 'live');\ndefine('DB_USER', 'u');\ndefine('DB_PASSWORD', 'p');\ndefine('DB_HOST', "
+        "'db');\n");
+    ASSERT_TRUE(await(m_service.createLocalDatabase(QStringLiteral("site"), QStringLiteral("127.0.0.1"),
+        test::MariaDbServer::user(), test::MariaDbServer::password())));
+
+    ProjectEnvironment production(QStringLiteral("production"), QStringLiteral("Production"), 0);
+    production.setSshHost(QStringLiteral("127.0.0.1"));
+    production.setSshUser(server.user());
+    production.setSshPort(server.port());
+    production.setSshKeyPath(server.clientKeyPath());
+    production.setRemotePath(remoteSite);
+    const FileSyncService::SyncResult pulled = await(m_service.pullWordPressDatabaseInto(production, site.path(),
+        QStringLiteral("site"), QStringLiteral("https://live.example"), QStringLiteral("http://site.test"),
+        FileSyncService::DatabaseSyncMode::full, QStringLiteral("127.0.0.1"), test::MariaDbServer::user(),
+        test::MariaDbServer::password(), {}));
+    qputenv("PATH", previousPath);
+    EXPECT_TRUE(pulled.success) << pulled.message.toStdString();
+    EXPECT_EQ(pulled.message, QStringLiteral("Database pulled and URLs updated"));
+    EXPECT_EQ(m_database.query(QStringLiteral("SELECT option_value FROM site.wp_options WHERE option_name = 'home'")),
+        std::optional<QString>(QStringLiteral("https://live.example")));
+    EXPECT_TRUE(readText(config).contains(QLatin1String("define('DB_NAME', 'site');")));
+    const QString calls = readText(log);
+    EXPECT_TRUE(calls.contains(QLatin1String("wp option update home http://site.test"))) << calls.toStdString();
+    EXPECT_TRUE(calls.contains(QLatin1String("wp search-replace https://live.example http://site.test")));
+    EXPECT_TRUE(QDir(remoteSite).entryList(QDir::Files).isEmpty()) << "the server's dump stayed behind";
+    EXPECT_TRUE(QDir::temp().entryList({ QStringLiteral("wp_db_*") }).isEmpty());
+}
