@@ -98,6 +98,19 @@ protected:
     }
     void TearDown() override { qputenv("TMPDIR", m_previousTemp); }
 
+    bool createDatabase(const QString &name)
+    {
+        return await(m_service.createLocalDatabase(
+            name, QStringLiteral("127.0.0.1"), test::MariaDbServer::user(), test::MariaDbServer::password()));
+    }
+    static void reachThrough(ProjectEnvironment &environment, const test::SshServer &server)
+    {
+        environment.setSshHost(QStringLiteral("127.0.0.1"));
+        environment.setSshUser(server.user());
+        environment.setSshPort(server.port());
+        environment.setSshKeyPath(server.clientKeyPath());
+    }
+
     test::MariaDbServer m_database;
     QTemporaryDir m_temp;
     QByteArray m_previousTemp;
@@ -126,14 +139,10 @@ TEST_F(LocalDatabaseTest, PullsAServerDatabaseIntoTheLocalOne)
     ASSERT_TRUE(
         m_database.query(QStringLiteral("CREATE DATABASE live; CREATE TABLE live.posts (id INT PRIMARY KEY, "
                                         "title TEXT); INSERT INTO live.posts VALUES (1, 'It''s live'), (2, 'Two');")));
-    ASSERT_TRUE(await(m_service.createLocalDatabase(QStringLiteral("copy"), QStringLiteral("127.0.0.1"),
-        test::MariaDbServer::user(), test::MariaDbServer::password())));
+    ASSERT_TRUE(createDatabase(QStringLiteral("copy")));
 
     ProjectEnvironment production(QStringLiteral("production"), QStringLiteral("Production"), 0);
-    production.setSshHost(QStringLiteral("127.0.0.1"));
-    production.setSshUser(server.user());
-    production.setSshPort(server.port());
-    production.setSshKeyPath(server.clientKeyPath());
+    reachThrough(production, server);
     production.setRemoteDbHost(QStringLiteral("127.0.0.1"));
     production.setRemoteDbName(QStringLiteral("live"));
     production.setRemoteDbUser(test::MariaDbServer::user());
@@ -180,14 +189,10 @@ TEST_F(LocalDatabaseTest, PullsAWordPressDatabaseAndPointsTheSiteAtIt)
     const QString config = test::writeFile(site.filePath(QStringLiteral("wp-config.php")),
         "<?php\ndefine('DB_NAME', 'live');\ndefine('DB_USER', 'u');\ndefine('DB_PASSWORD', 'p');\ndefine('DB_HOST', "
         "'db');\n");
-    ASSERT_TRUE(await(m_service.createLocalDatabase(QStringLiteral("site"), QStringLiteral("127.0.0.1"),
-        test::MariaDbServer::user(), test::MariaDbServer::password())));
+    ASSERT_TRUE(createDatabase(QStringLiteral("site")));
 
     ProjectEnvironment production(QStringLiteral("production"), QStringLiteral("Production"), 0);
-    production.setSshHost(QStringLiteral("127.0.0.1"));
-    production.setSshUser(server.user());
-    production.setSshPort(server.port());
-    production.setSshKeyPath(server.clientKeyPath());
+    reachThrough(production, server);
     production.setRemotePath(remoteSite);
     const FileSyncService::SyncResult pulled = await(m_service.pullWordPressDatabaseInto(production, site.path(),
         QStringLiteral("site"), QStringLiteral("https://live.example"), QStringLiteral("http://site.test"),
