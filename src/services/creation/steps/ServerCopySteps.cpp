@@ -1,5 +1,7 @@
 #include "services/creation/steps/ServerCopySteps.h"
 
+#include "services/sync/FileSyncService.h"
+
 #include "core/ListParsing.h"
 #include "core/ShellQuote.h"
 #include "models/WordPressLinkedFolder.h"
@@ -41,44 +43,6 @@ QString literalPattern(const QString &path)
     QString escaped;
     for (const QChar c : path) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
-}
-
-// The ssh option and expect escaping of the file-sync service, written out here because that service
-// cannot be linked yet (its operations are still to come). Keep them equal to FileSyncService's
-// rsyncSshOption, sshIdentityOptions, sshConnectionOptions and escapeForExpect, and call those instead once
-// they link.
-QString sshConnectionOptions()
-{
-    return QStringLiteral("-o IPQoS=none -o StrictHostKeyChecking=accept-new -o ConnectTimeout=30 "
-                          "-o ServerAliveInterval=15 -o ServerAliveCountMax=4");
-}
-
-QString rsyncSshOption(int port, const std::optional<QString> &keyPath, const std::optional<QString> &jumpHosts)
-{
-    QString option = QStringLiteral("-e 'ssh ");
-    if (port != 22)
-        option += QStringLiteral("-p %1 ").arg(port);
-    if (jumpHosts && !jumpHosts->trimmed().isEmpty())
-        option += QStringLiteral("-J \"%1\" ").arg(jumpHosts->trimmed());
-    if (keyPath && !keyPath->trimmed().isEmpty())
-        option += QStringLiteral("-i \"%1\" -o IdentitiesOnly=yes ").arg(CreationRules::expandingTilde(*keyPath));
-    return option + sshConnectionOptions() + QStringLiteral("' ");
-}
-
-QString escapeForExpect(const QString &command)
-{
-    QString escaped;
-    for (const QChar c : command) {
-        if (c == QLatin1Char('\'')) {
-            escaped += QStringLiteral("\\047");
-            continue;
-        }
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('[')
-            || c == QLatin1Char(']'))
             escaped += QLatin1Char('\\');
         escaped += c;
     }
@@ -141,7 +105,7 @@ QString ServerCopySteps::copyCommand(const StepGenerationInput &input)
     if (!remote.endsWith(QLatin1Char('/')))
         remote += QLatin1Char('/');
     const QString local = input.configuration.projectFolderPath();
-    const QString remoteShell = rsyncSshOption(input.sshCopyPort, keyPath, jumpHosts);
+    const QString remoteShell = FileSyncService::rsyncSshOption(input.sshCopyPort, false, keyPath, jumpHosts);
 
     // rsync's errors go to a file as well, so that a changed host key is seen and stops the retries.
     return QStringLiteral("mkdir -p ") + shellQuote(local) + QStringLiteral(" && { ")
@@ -176,7 +140,7 @@ QString ServerCopySteps::expectWrapped(const QString &command)
     const QStringList lines = {
         QStringLiteral("expect -c '"),
         QStringLiteral("set timeout 3600"),
-        QStringLiteral("spawn -noecho sh -c \"") + escapeForExpect(command) + QLatin1Char('"'),
+        QStringLiteral("spawn -noecho sh -c \"") + FileSyncService::escapeForExpect(command) + QLatin1Char('"'),
         QStringLiteral("expect {"),
         QStringLiteral("    -re {[Pp]assword: *$} {"),
         QStringLiteral("        stty -echo < $spawn_out(slave,name)"),
