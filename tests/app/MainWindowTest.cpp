@@ -1,14 +1,24 @@
 #include "AppFixture.h"
+#include "TestSupport.h"
 
 #include "app/lifecycle/CommandCenter.h"
 #include "app/lifecycle/WorkspaceCommandRouter.h"
+#include "app/terminal/TerminalEmulatorView.h"
+#include "app/terminal/TerminalPanel.h"
+#include "app/terminal/TerminalSessionStore.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/TitleBar.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
+#include "services/ProjectWorkspace.h"
+#include "services/terminal/Terminal.h"
 #include "services/toasts/ToastService.h"
 #include "ui/overlays/AppSheetPresenter.h"
 #include "ui/styles/StyledButton.h"
+#include "ui/terminal/TerminalView.h"
+#include "views/detail/ProjectDetailHost.h"
+#include "views/projects/WorkspaceProjectRowView.h"
+#include "views/projects/WorkspaceProjectsView.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace tessary {
 namespace {
@@ -309,6 +320,69 @@ TEST(WorkspaceCommandRouter, QueuesUntilMountedAndNeverCountsBelowZero)
     router.unmount();
     router.unmount();
     EXPECT_EQ(router.mountedWorkspaces(), 0);
+}
+
+} // namespace
+} // namespace tessary
+
+namespace tessary {
+namespace {
+
+using MainWindowContentTest = test::AppFixture;
+
+// The real window: stored projects show as rows of the Projects page, and a row opens its detail.
+TEST_F(MainWindowContentTest, StoredProjectsAreRowsAndARowOpensItsDetail)
+{
+    launch();
+    for (const char *name : { "shop", "api" }) {
+        auto *project = new Project(QString::fromLatin1(name), QStringLiteral("/tmp/") + name, ProjectType::laravel);
+        root->store().insert(project);
+    }
+    ASSERT_TRUE(root->store().save());
+    QApplication::processEvents();
+    auto *list = qobject_cast<WorkspaceProjectsView *>(content().currentPage());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowViews().size(), 2);
+    EXPECT_EQ(list->rowViews().first()->inputs().project->name(), QStringLiteral("api"));
+
+    WorkspaceProjectRowView *row = list->rowViews().first();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(300, row->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(content().isShowingProjectDetail());
+    auto *host = qobject_cast<ProjectDetailHost *>(content().currentPage());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->workspace().project()->name(), QStringLiteral("api"));
+}
+
+// Toggle Terminal shows the panel under the page with a real shell in the selected project's folder.
+TEST_F(MainWindowContentTest, TheTerminalPanelRunsAShellAndShowsWhatItPrints)
+{
+    qputenv("SHELL", "/bin/zsh");
+    launch();
+    CommandCenter::shared().post(CommandName::toggleTerminal);
+    QApplication::processEvents();
+    ASSERT_TRUE(content().terminalPanelSlot()->isVisible());
+    auto *panel = content().terminalPanelSlot()->findChild<TerminalPanel *>();
+    ASSERT_NE(panel, nullptr);
+    TerminalSessionStore &store = TerminalSessionStore::shared();
+    ASSERT_EQ(store.tabs().size(), 1);
+    TerminalEmulatorView *host = panel->hostOf(store.tabs().first().id);
+    ASSERT_NE(host, nullptr);
+    TerminalView *view = host->terminalView();
+    ASSERT_TRUE(test::waitUntil([&] { return view->terminal()->isProcessRunning(); }));
+    view->terminal()->send(QStringLiteral("printf 'in the %s\\n' panel\r"));
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            for (int row = 0; row < view->terminal()->screen().rows(); ++row)
+                if (view->terminal()->screen().lineText(row) == QLatin1String("in the panel"))
+                    return true;
+            return false;
+        },
+        10000));
+    CommandCenter::shared().post(CommandName::toggleTerminal);
+    QApplication::processEvents();
+    EXPECT_FALSE(content().terminalPanelSlot()->isVisible());
+    EXPECT_TRUE(view->terminal()->isProcessRunning()) << "hiding the panel leaves the shell running";
 }
 
 } // namespace

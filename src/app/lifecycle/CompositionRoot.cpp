@@ -7,6 +7,7 @@
 #include "app/lifecycle/StoreContainer.h"
 #include "app/lifecycle/WindowCloseGuard.h"
 #include "app/lifecycle/WorkspaceCommandRouter.h"
+#include "app/terminal/TerminalSessionStore.h"
 #include "app/window/MainWindow.h"
 #include "core/AppInfo.h"
 #include "core/FireAndForget.h"
@@ -19,6 +20,7 @@
 #include "services/lifecycle/RunningOperations.h"
 #include "services/store/DatabaseBackupService.h"
 #include "ui/components/ShortcutHintService.h"
+#include "ui/menus/PopupMenuService.h"
 #include "ui/overlays/AppSheetPresenter.h"
 #include "ui/overlays/TooltipWindowController.h"
 #include "ui/tokens/FocusClearingModifier.h"
@@ -69,9 +71,12 @@ CompositionRoot::CompositionRoot(const Options &options)
     m_shortcutHints = std::make_unique<OwnedShared<ShortcutHintService>>();
     m_sheets = std::make_unique<OwnedShared<AppSheetPresenter>>();
     m_tooltips = std::make_unique<OwnedShared<TooltipWindowController>>();
+    m_popupMenus = std::make_unique<OwnedShared<PopupMenuService>>();
+    m_terminals = std::make_unique<OwnedShared<TerminalSessionStore>>();
     m_commands = std::make_unique<OwnedShared<CommandCenter>>();
     m_router = std::make_unique<OwnedShared<WorkspaceCommandRouter>>(*m_commands->object);
     m_quit = std::make_unique<OwnedShared<QuitController>>(RunningOperations::shared());
+    m_quit->object->setTerminalCommandCounter([] { return TerminalSessionStore::shared().runningCommandCount(); });
     if (!options.forTesting)
         m_appearance->object->readDesktop();
 

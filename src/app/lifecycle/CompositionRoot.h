@@ -7,6 +7,8 @@
 namespace tessary {
 
 class AppSheetPresenter;
+class PopupMenuService;
+class TerminalSessionStore;
 class CommandCenter;
 class CrashReporterService;
 class EngineServices;
@@ -70,6 +72,9 @@ private:
     // The window's overlay layers draw these: the stack of sheets and the one tooltip.
     Owned<AppSheetPresenter> m_sheets;
     Owned<TooltipWindowController> m_tooltips;
+    // Context menus of every view, and the terminal panel's tabs with their shells.
+    Owned<PopupMenuService> m_popupMenus;
+    Owned<TerminalSessionStore> m_terminals;
     Owned<CommandCenter> m_commands;
     Owned<WorkspaceCommandRouter> m_router;
     Owned<QuitController> m_quit;

@@ -2,11 +2,15 @@
 
 #include "app/lifecycle/CommandCenter.h"
 #include "app/lifecycle/WorkspaceCommandRouter.h"
+#include "app/terminal/TerminalPanel.h"
+#include "app/terminal/TerminalResizeHandle.h"
+#include "app/terminal/TerminalSessionStore.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/TitleBar.h"
 #include "app/window/WorkspacePages.h"
 #include "app/window/WorkspaceSidebar.h"
 #include "core/Log.h"
+#include "core/SharedInstance.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "platform/UserDefaults.h"
@@ -19,7 +23,10 @@
 #include "ui/styles/SecondaryButtonStyle.h"
 #include "ui/styles/StyledButton.h"
 #include "ui/tokens/Theme.h"
+#include "views/detail/ProjectDetailHost.h"
+#include "views/projects/WorkspaceProjectsView.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,6 +34,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tessary {
@@ -88,7 +96,12 @@ ContentView::ContentView(ModelContext *store, QWidget *parent)
     m_terminalSlot->setObjectName(QStringLiteral("terminalPanelSlot"));
     m_terminalSlot->setFixedHeight(int(m_terminalPanelHeight));
     m_terminalSlot->setVisible(m_showTerminalPanel);
+    auto *slotLayout = new QVBoxLayout(m_terminalSlot);
+    slotLayout->setContentsMargins(8, 0, 8, 8);
+    slotLayout->setSpacing(0);
     column->addWidget(m_terminalSlot);
+    if (m_showTerminalPanel)
+        ensureTerminalPanel();
     row->addWidget(detail, 1);
 
     m_sidebar->setVisible(!m_isSidebarCollapsed);
@@ -228,6 +241,8 @@ void ContentView::setTerminalPanelVisible(bool visible)
         return;
     m_showTerminalPanel = visible;
     m_defaults.setBool(kTerminalVisibleKey, visible);
+    if (visible)
+        ensureTerminalPanel();
     m_terminalSlot->setVisible(visible);
 }
 
@@ -505,14 +520,59 @@ void ContentView::rebuildPage()
         m_page->deleteLater();
     }
     QString projectName;
+    Project *selected = nullptr;
     if (isShowingProjectDetail())
-        for (const Project *project : projects())
-            if (project->id() == m_selectedProjectId)
+        for (Project *project : projects())
+            if (project->id() == m_selectedProjectId) {
                 projectName = project->name();
-    m_page = WorkspacePages::make(
-        m_destination, m_selectedProjectId.has_value(), projectName, m_pageHolder->parentWidget());
+                selected = project;
+            }
+    if (m_terminalPanel)
+        static_cast<TerminalPanel *>(m_terminalPanel)->setProject(selected);
+    if (m_destination == WorkspaceDestination::projects && m_store && selected) {
+        m_page = new ProjectDetailHost(
+            *selected, nullptr, [this] { QTimer::singleShot(0, this, [this] { selectProject(std::nullopt); }); },
+            [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); }, m_pageHolder->parentWidget());
+        m_page->setObjectName(WorkspacePages::pageName(WorkspaceDestination::projects, true));
+    } else if (m_destination == WorkspaceDestination::projects && m_store && !m_selectedProjectId) {
+        m_page = makeProjectsPage(m_pageHolder->parentWidget());
+    } else {
+        m_page = WorkspacePages::make(
+            m_destination, m_selectedProjectId.has_value(), projectName, m_pageHolder->parentWidget());
+    }
     m_pageHolder->addWidget(m_page);
     refreshChrome();
+}
+
+QWidget *ContentView::makeProjectsPage(QWidget *parent)
+{
+    WorkspaceProjectsView::Inputs inputs;
+    inputs.onSelectProject = [this](Project *project) {
+        const QUuid id = project->id();
+        QTimer::singleShot(0, this, [this, id] { selectProject(id); });
+    };
+    inputs.onNewProject = [this] { openNewProjectSheet(); };
+    inputs.onImportProject = [this] { openImportProject(std::nullopt); };
+    auto *page = new WorkspaceProjectsView(*m_store, m_defaults, inputs, parent);
+    page->setObjectName(WorkspacePages::pageName(WorkspaceDestination::projects, false));
+    return page;
+}
+
+void ContentView::ensureTerminalPanel()
+{
+    if (m_terminalPanel || !SharedInstance<TerminalSessionStore>::isInstalled())
+        return;
+    auto *handle = new TerminalResizeHandle(m_terminalSlot);
+    handle->setStoredHeight(m_terminalPanelHeight);
+    connect(handle, &TerminalResizeHandle::dragHeightChanged, this,
+        [this](double height) { m_terminalSlot->setFixedHeight(int(height)); });
+    connect(handle, &TerminalResizeHandle::dragFinished, this,
+        [this](double height) { m_defaults.setDouble(kTerminalHeightKey, height); });
+    auto *panel = new TerminalPanel(
+        TerminalSessionStore::shared(), [this] { setTerminalPanelVisible(false); }, m_terminalSlot);
+    m_terminalSlot->layout()->addWidget(handle);
+    m_terminalSlot->layout()->addWidget(panel);
+    m_terminalPanel = panel;
 }
 
 void ContentView::refreshChrome()

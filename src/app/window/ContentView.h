@@ -111,6 +111,8 @@ private:
     void applyNavigationState(const NavigationState &state);
     void recordNavigation();
     void rebuildPage();
+    QWidget *makeProjectsPage(QWidget *parent);
+    void ensureTerminalPanel();
     void refreshChrome();
     void openFolders(const QVariant &object);
     void endHistoryStepLater();
@@ -140,6 +142,8 @@ private:
     QVBoxLayout *m_pageHolder;
     QWidget *m_page = nullptr;
     QWidget *m_terminalSlot;
+    // Made the first time the panel shows, then kept: hiding it leaves the shells running.
+    QWidget *m_terminalPanel = nullptr;
 };
 
 } // namespace tessary
