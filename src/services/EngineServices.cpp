@@ -20,6 +20,8 @@
 #include "services/build/StepPasteboard.h"
 #include "services/containers/AppleContainerProvider.h"
 #include "services/containers/ContainerService.h"
+#include "services/creation/history/GitService.h"
+#include "services/creation/history/GithubService.h"
 #include "services/environments/SecretAccess.h"
 #include "services/herd/CLIDetectionService.h"
 #include "services/herd/CertificateStatusService.h"
@@ -30,12 +32,15 @@
 #include "services/herd/LocalFlywheelService.h"
 #include "services/herd/PHPService.h"
 #include "services/herd/SystemProxyService.h"
+#include "services/lifecycle/LogindKeepAwake.h"
+#include "services/lifecycle/RunningOperations.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
 #include "services/runtime/RuntimeProviderRegistry.h"
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
+#include "services/sync/FileSyncService.h"
 
 #include <QDBusConnection>
 
@@ -116,7 +121,12 @@ EngineServices::EngineServices(const Options &options)
     , m_stackCatalogue()
     , m_stepPasteboard()
     , m_localDatabaseLogin(*m_defaults.object, *m_keychain.object)
+    , m_git()
+    , m_github(*m_keychain.object, *m_defaults.object)
+    , m_fileSync()
     , m_creationSession()
+    , m_keepAwake(options.forTesting ? nullptr : std::make_unique<LogindKeepAwake>())
+    , m_runningOperations(m_keepAwake.get())
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();
     m_statusNotifications.object->setMissingFolders([folders] { return folders->missingProjectIds(); });

@@ -2,6 +2,8 @@
 
 #include "core/SharedInstance.h"
 
+#include <memory>
+
 namespace tessary {
 
 class ActivityService;
@@ -14,6 +16,9 @@ class ContainerService;
 class DatabaseBackupService;
 class DesktopNotifications;
 class DevServerProxyLinks;
+class GitService;
+class GithubService;
+class FileSyncService;
 class HerdServices;
 class HerdServingMonitor;
 class InstanceLock;
@@ -22,11 +27,13 @@ class LauncherBadge;
 class LocalDatabaseLogin;
 class LocalFlywheelService;
 class LogSink;
+class LogindKeepAwake;
 class PHPService;
 class ProjectCreationSession;
 class ProjectFolderStatusService;
 class ProjectRunStateStore;
 class ProjectStatusNotificationService;
+class RunningOperations;
 class RuntimeProviderRegistry;
 class SecretAccess;
 class ShellService;
@@ -98,7 +105,15 @@ private:
     Owned<BuiltInStackCatalogue> m_stackCatalogue;
     Owned<StepPasteboard> m_stepPasteboard;
     Owned<LocalDatabaseLogin> m_localDatabaseLogin;
+    // The git reader and the GitHub client (the real API, always).
+    Owned<GitService> m_git;
+    Owned<GithubService> m_github;
+    Owned<FileSyncService> m_fileSync;
     Owned<ProjectCreationSession> m_creationSession;
+    // Long work in progress and the keep-awake it holds (none under tests: the real login manager
+    // stays out of test runs).
+    std::unique_ptr<LogindKeepAwake> m_keepAwake;
+    Owned<RunningOperations> m_runningOperations;
 };
 
 } // namespace tessary
