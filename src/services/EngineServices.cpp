@@ -41,6 +41,7 @@
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
 #include "services/sync/FileSyncService.h"
+#include "services/toasts/ToastService.h"
 
 #include <QDBusConnection>
 
@@ -90,6 +91,7 @@ EngineServices::SinkInstallation::~SinkInstallation()
 
 EngineServices::EngineServices(const Options &options)
     : m_defaults(UserDefaults::standardFilePath())
+    , m_toasts()
     , m_shell()
     , m_applicationActivity()
     , m_desktopNotifications(QDBusConnection::sessionBus())
