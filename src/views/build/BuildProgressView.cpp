@@ -393,7 +393,13 @@ void BuildProgressView::rebuild()
     columnLayout->addWidget(m_checklist);
     if (QWidget *output = makeOutputSection())
         columnLayout->addWidget(output);
-    pageLayout->addWidget(column, 0, Qt::AlignHCenter);
+    // As wide as the page allows up to its limit, centred.
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(column, 1000);
+    centred->addStretch(1);
+    pageLayout->addLayout(centred);
     pageLayout->addStretch(1);
     scroll->setWidget(page);
     scroll->setWidgetResizable(true);

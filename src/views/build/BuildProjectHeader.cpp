@@ -6,47 +6,26 @@
 #include "ui/components/BadgeStyle.h"
 #include "ui/tokens/Theme.h"
 #include "views/build/BuildViewStyle.h"
+#include "views/build/ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace tessary {
-
-namespace {
-
-// One line, cut in the middle when narrow, so both ends of a long name stay readable.
-class MiddleElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override { return { fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height() }; }
-    QSize minimumSizeHint() const override { return { 40, fontMetrics().height() }; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.setFont(font());
-        painter.drawText(
-            rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
-    }
-};
-
-} // namespace
 
 BuildProjectHeader::BuildProjectHeader(ProjectCreationViewModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_row(new QHBoxLayout(this))
-    , m_name(new MiddleElidedLabel)
-    , m_domain(BuildViewStyle::label(QString(), BuildViewStyle::monospacedFont(12), Theme::accent()))
+    , m_name(new ElidedLabel(Qt::ElideMiddle))
+    , m_domain(new ElidedLabel(Qt::ElideRight))
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(8);
     m_name->setFont(BuildViewStyle::font(13, QFont::Medium));
+    m_domain->setFont(BuildViewStyle::monospacedFont(12));
+    // The name keeps more of itself than the domain when the row is short.
+    static_cast<ElidedLabel *>(m_name)->setMinimumCharacters(12);
     BuildViewStyle::setTextColor(m_name, BuildViewStyle::primaryText());
     m_row->addWidget(m_name);
     m_row->addWidget(m_domain);

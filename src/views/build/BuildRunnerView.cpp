@@ -159,12 +159,15 @@ BuildRunnerView::BuildRunnerView(
             refreshTerminal();
             refresh();
             break;
-        case Field::buildState:
-        case Field::steps:
-        case Field::elapsedTime:
         case Field::configuration:
         case Field::selectedStack:
         case Field::startMode:
+            m_projectHeader->refresh();
+            refresh();
+            break;
+        case Field::buildState:
+        case Field::steps:
+        case Field::elapsedTime:
         case Field::currentStepLiveLines:
             refresh();
             break;
@@ -213,8 +216,6 @@ void BuildRunnerView::refresh()
     if (interrupted) {
         m_failedStep->setText(failedStepTitle(m_model) + tr(" failed"));
         m_reason->setText(state.errorMessage());
-    } else {
-        m_projectHeader->refresh();
     }
     m_progress->setProgress(m_model.progress());
     m_steps->setSteps(m_model.steps(), state.which() == BuildState::Case::building ? state.currentStep() : -1);

@@ -6,6 +6,7 @@
 #include "ui/tokens/StatusTones.h"
 #include "ui/tokens/Theme.h"
 #include "views/build/BuildViewStyle.h"
+#include "views/build/ElidedLabel.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -35,11 +36,21 @@ BuildStepRow::BuildStepRow(const BuildStep &step, int stepNumber, bool isCurrent
     , m_step(step)
     , m_stepNumber(stepNumber)
     , m_isCurrentStep(isCurrentStep)
-    , m_title(BuildViewStyle::label(QString(), titleFont(), BuildViewStyle::primaryText()))
-    , m_detail(BuildViewStyle::label(QString(), BuildViewStyle::font(10), BuildViewStyle::tertiaryText()))
+    , m_title(new ElidedLabel)
+    , m_detail(new ElidedLabel)
+    , m_failure(new QLabel)
     , m_duration(BuildViewStyle::label(QString(), BuildViewStyle::monospacedFont(10), BuildViewStyle::tertiaryText()))
     , m_opacity(new QGraphicsOpacityEffect(this))
 {
+    m_title->setFont(titleFont());
+    m_detail->setFont(BuildViewStyle::font(10));
+    m_failure->setFont(BuildViewStyle::font(10));
+    m_failure->setTextFormat(Qt::PlainText);
+    // Wrapped text asks for no width of its own, so a long failure never widens the column.
+    m_failure->setWordWrap(true);
+    m_failure->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_failure->setMaximumHeight(m_failure->fontMetrics().lineSpacing() * 2 + 1);
+    BuildViewStyle::setTextColor(m_failure, BuildViewStyle::failureText());
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(horizontalPadding + badgeSize + 8, 0, horizontalPadding, 0);
     row->setSpacing(8);
@@ -47,10 +58,12 @@ BuildStepRow::BuildStepRow(const BuildStep &step, int stepNumber, bool isCurrent
     text->setSpacing(1);
     text->addWidget(m_title);
     text->addWidget(m_detail);
+    text->addWidget(m_failure);
     row->addLayout(text, 1);
     row->addWidget(m_duration, 0, Qt::AlignVCenter);
     m_title->setTextInteractionFlags(Qt::NoTextInteraction);
     m_detail->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_failure->setTextInteractionFlags(Qt::NoTextInteraction);
     setGraphicsEffect(m_opacity);
     refresh();
     // The hover highlight pads the row above and below.
@@ -95,6 +108,8 @@ std::optional<QString> BuildStepRow::durationText(const BuildStep &step)
 
 QString BuildStepRow::detailText() const
 {
+    if (!m_failure->isHidden())
+        return m_failure->text();
     return m_detail->isHidden() ? QString() : m_detail->text();
 }
 
@@ -132,16 +147,14 @@ void BuildStepRow::refresh()
     BuildViewStyle::setTextColor(m_title, BuildViewStyle::primaryText());
 
     const std::optional<QString> detail = compactDetail(m_step);
-    m_detail->setVisible(detail.has_value() && !detail->isEmpty());
-    if (detail) {
-        const bool failed = status == Status::failed;
-        // Two lines at most for a failure, one otherwise: cut with an ellipsis rather than grown.
-        m_detail->setWordWrap(failed);
-        m_detail->setMaximumHeight(m_detail->fontMetrics().lineSpacing() * (failed ? 2 : 1) + 1);
-        m_detail->setText(failed ? *detail : detail->section(u'\n', 0, 0));
-        m_detail->setToolTip(*detail);
-        BuildViewStyle::setTextColor(m_detail, failed ? BuildViewStyle::failureText() : BuildViewStyle::tertiaryText());
-    }
+    const bool failed = status == Status::failed;
+    // A failure on at most two lines, any other detail on one.
+    m_failure->setVisible(failed && detail && !detail->isEmpty());
+    m_detail->setVisible(!failed && detail && !detail->isEmpty());
+    QLabel *shown = failed ? m_failure : m_detail;
+    shown->setText(detail ? (failed ? *detail : detail->section(u'\n', 0, 0)) : QString());
+    shown->setToolTip(detail.value_or(QString()));
+    BuildViewStyle::setTextColor(m_detail, BuildViewStyle::tertiaryText());
     const std::optional<QString> duration = durationText(m_step);
     m_duration->setVisible(duration.has_value());
     m_duration->setText(duration.value_or(QString()));

@@ -54,6 +54,7 @@ private:
     QLabel *m_title;
     ShimmerText *m_shimmer = nullptr;
     QLabel *m_detail;
+    QLabel *m_failure;
     QLabel *m_duration;
     QGraphicsOpacityEffect *m_opacity;
 };

@@ -24,8 +24,8 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12 + 3 * 10 + 2 * 6, 0, 12, 0);
         row->setSpacing(8);
-        QColor title = BuildViewStyle::secondaryText();
-        title = QColor::fromRgbF(0.85f, 0.85f, 0.85f, 0.6f);
+        // The secondary style on the always-dark bar.
+        const QColor title = QColor::fromRgbF(0.85f, 0.85f, 0.85f, 0.6f);
         row->addStretch(1);
         row->addWidget(BuildViewStyle::label(tr("Terminal"), BuildViewStyle::font(11), title, this));
         row->addStretch(1);

@@ -119,11 +119,14 @@ BuildingView::BuildingView(
                 m_output->finishOutput();
             refresh();
             break;
-        case Field::steps:
-        case Field::elapsedTime:
         case Field::configuration:
         case Field::selectedStack:
         case Field::startMode:
+            m_header->refresh();
+            refresh();
+            break;
+        case Field::steps:
+        case Field::elapsedTime:
         case Field::currentStepLiveLines:
             refresh();
             break;
@@ -138,7 +141,6 @@ BuildingView::BuildingView(
 void BuildingView::refresh()
 {
     const BuildState state = m_model.buildState();
-    m_header->refresh();
     m_progress->setProgress(m_model.progress());
     m_steps->setSteps(m_model.steps(), state.which() == BuildState::Case::building ? state.currentStep() : -1);
     m_footer->refresh();

@@ -84,6 +84,12 @@ TEST_F(BuildViewTest, BuildsASmallStackWithTheStepsTickingAndTheOutputShown)
                 seen[i].append(status);
         }
     });
+    // The first row as it was first shown: followed incrementally, it stays the same row.
+    std::optional<TerminalOutputLine> firstRow;
+    QObject::connect(model.get(), &ProjectCreationViewModel::changed, &view, [&] {
+        if (!firstRow && view.outputPane()->lineCount() > 0)
+            firstRow = view.outputPane()->list()->lines().first();
+    });
     QSet<QString> counters;
     QObject::connect(model.get(), &ProjectCreationViewModel::changed, &view,
         [&] { counters.insert(view.footer()->stepCounterText()); });
@@ -109,6 +115,8 @@ TEST_F(BuildViewTest, BuildsASmallStackWithTheStepsTickingAndTheOutputShown)
     EXPECT_EQ(texts(shown), texts(BuildOutputFollower::lines(model->terminalOutput())))
         << "the rows followed piece by piece are the rows of the whole transcript";
     EXPECT_TRUE(texts(shown).contains(QStringLiteral("wrote notes")));
+    ASSERT_TRUE(firstRow.has_value());
+    EXPECT_EQ(shown.first(), *firstRow) << "rows already shown are kept, not made again from the whole text";
     EXPECT_EQ(view.outputPane()->countText(), QString::number(shown.size()));
     const auto header = std::find_if(shown.begin(), shown.end(),
         [](const TerminalOutputLine &line) { return line.text.startsWith(QStringLiteral("▶ Step 2/2")); });
