@@ -16,7 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace tessary;
 
@@ -24,9 +28,6 @@ namespace {
 
 const QString kPipeline = QStringLiteral("head -c 200M /dev/zero | tr '\\0' x | fold -w 80");
 
-double g_buildSeconds = bench::notMeasured;
-double g_baselineSeconds = bench::notMeasured;
-double g_streamSeconds = bench::notMeasured;
 double g_peakMegabytes = bench::notMeasured;
 qsizetype g_transcriptCharacters = 0;
 int g_lines = 0;
@@ -54,8 +55,8 @@ void BM_BuildRun200MB(benchmark::State &state)
         QCoro::waitFor(model->runBuild(0, job.stopToken()));
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        g_buildSeconds = seconds;
-        g_peakMegabytes = bench::peakResidentMegabytes();
+        g_peakMegabytes = std::isnan(g_peakMegabytes) ? bench::peakResidentMegabytes()
+                                                      : std::max(g_peakMegabytes, bench::peakResidentMegabytes());
         g_transcriptCharacters = model->terminalOutput().size();
         g_lines = model->currentStepLiveLines();
         if (model->buildState().which() != BuildState::Case::completed)
@@ -78,7 +79,6 @@ void BM_ExecutorStreamOnly(benchmark::State &state)
         QCoro::waitFor(drain(executor.execute(kPipeline)));
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        g_streamSeconds = seconds;
     }
 }
 
@@ -91,31 +91,43 @@ void BM_PipelineToDevNull(benchmark::State &state)
             QStringLiteral("/bin/zsh"), { QStringLiteral("-c"), kPipeline + QStringLiteral(" >/dev/null") });
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        g_baselineSeconds = seconds;
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_PipelineToDevNull)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExecutorStreamOnly)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildRun200MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Five interleaved repetitions each, compared by their medians: one run alone is at the mercy of
+// whatever else the machine does.
+BENCHMARK(BM_PipelineToDevNull)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecutorStreamOnly)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRun200MB)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The same engine services as the program, with nothing posted to the desktop.
     tessary::EngineServices services({ .forTesting = true });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char *> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nbuild run %.3f s, executor stream alone %.3f s, pipeline into /dev/null %.3f s\n", g_buildSeconds,
-        g_streamSeconds, g_baselineSeconds);
+    const double build = reporter.median("BM_BuildRun200MB");
+    const double stream = reporter.median("BM_ExecutorStreamOnly");
+    const double baseline = reporter.median("BM_PipelineToDevNull");
+    std::printf("\nmedians: build run %.0f ms, executor stream alone %.0f ms, pipeline into /dev/null %.0f ms\n", build,
+        stream, baseline);
+    // What the build run's own work (stripping, transcript, step output, counting) adds to the stream.
+    std::printf("build run / executor stream alone: %.2f\n", bench::ratioOf(build, stream));
     std::printf(
         "transcript kept %lld characters, %d lines counted\n", static_cast<long long>(g_transcriptCharacters), g_lines);
-    bench::reportGoal("200 MB step through the build run / the same pipeline into /dev/null",
-        bench::ratioOf(g_buildSeconds, g_baselineSeconds), 1.5);
+    bench::reportGoal("200 MB step through the build run / the same pipeline into /dev/null (medians)",
+        bench::ratioOf(build, baseline), 1.5);
     bench::reportGoal("peak memory of the 200 MB build run", g_peakMegabytes, 100, "MB");
     return 0;
 }

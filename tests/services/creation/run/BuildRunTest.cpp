@@ -197,6 +197,39 @@ TEST_F(BuildRunTest, WritesTheGitHistoryAsStepsSucceed)
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/.tessary-build-state.json")));
 }
 
+// A cancel while the closing push still runs stops the push and has the last word: the build ends
+// cancelled (its folder cleaned up), never completed.
+TEST_F(BuildRunTest, ACancelDuringTheClosingPushEndsTheBuildCancelled)
+{
+    const QString remote = root.filePath(QStringLiteral("remote.git"));
+    QProcess bare;
+    bare.start(
+        QStringLiteral("git"), { QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), remote });
+    ASSERT_TRUE(bare.waitForFinished());
+    const QString pushing = root.filePath(QStringLiteral("pushing"));
+    const QString hook = test::writeFile(remote + QStringLiteral("/hooks/pre-receive"),
+        QByteArray("#!/bin/sh\ntouch '") + pushing.toUtf8() + "'\nsleep 30\n");
+    QFile::setPermissions(hook, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    test::writeFile(QDir::homePath() + QStringLiteral("/.gitconfig"),
+        "[user]\n\tname = Tessary Test\n\temail = build@example.invalid\n");
+
+    BuildConfiguration configuration = model->configuration();
+    configuration.gitSettings.initializeRepository = true;
+    configuration.gitSettings.remoteUrl = remote;
+    configuration.gitSettings.pushAfterCreate = true;
+    configuration.gitSettings.createRepoIfNeeded = false;
+    model->setConfiguration(configuration);
+    model->setSteps(
+        { step(QStringLiteral("Create folder"), QStringLiteral("mkdir -p site && echo hi > site/index.html"), false) });
+    startRun(0);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(pushing); }, 30000)) << qPrintable(transcript());
+    await(model->cancelBuild(true));
+    ASSERT_TRUE(waitUntil([&] { return runEnded(); }, 20000));
+    EXPECT_EQ(model->buildState().which(), Case::cancelled);
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_FALSE(transcript().contains(QStringLiteral("🎉 Build completed successfully!")));
+}
+
 // The same stack typed into a real terminal session: each step's output comes back from the shell, and
 // a completed build ends the session.
 TEST_F(BuildRunTest, BuildsASmallStackThroughTheTerminalSession)
@@ -455,6 +488,23 @@ TEST_F(BuildRunTest, CountsStepLinesAcrossPieces)
     model->setBuildState(BuildState::Case::completed);
     model->appendStepOutput(QStringLiteral("late\n"));
     EXPECT_EQ(model->currentStepLiveLines(), 5);
+}
+
+// A step's own output keeps its newest part once it grows past a megabyte, where its last lines (the
+// reason for a failure, rsync's statistics) are.
+TEST_F(BuildRunTest, KeepsAStepsOutputBounded)
+{
+    model->setSteps({ step(QStringLiteral("One"), QStringLiteral("true")) });
+    model->setBuildState(BuildState::building(0, 1));
+    const QString line = QString(79, u'x') + u'\n';
+    for (int i = 0; i < 20000; ++i)
+        model->appendStepOutput(line);
+    model->appendStepOutput(QStringLiteral("Number of files: 3\nerror: the last line\n"));
+    const QString &output = model->steps().at(0).output;
+    EXPECT_LE(output.size(), 1024 * 1024);
+    EXPECT_TRUE(output.startsWith(BuildOutputLog::truncationMarker + line));
+    EXPECT_TRUE(output.endsWith(QStringLiteral("error: the last line\n")));
+    EXPECT_EQ(model->currentStepLiveLines(), 20002);
 }
 
 // The transcript stays bounded however much a step prints, and keeps its newest text.
