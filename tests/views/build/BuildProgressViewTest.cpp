@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 
 using namespace tessary;
 using namespace tessary::test;
@@ -94,6 +95,10 @@ TEST_F(BuildViewTest, AFailedBuildShowsWhyAndRetryFinishesIt)
     ASSERT_TRUE(screen.isOutputExpanded());
     ASSERT_NE(screen.outputView(), nullptr);
     EXPECT_GT(screen.outputView()->list()->lineCount(), 0);
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_EQ(dismissed, 1) << "Escape closes the failed screen";
     for (const QString &title : { QStringLiteral("Close"), QStringLiteral("Start Over"),
              QStringLiteral("Open in Terminal"), QStringLiteral("Retry from Failed Step") })
         EXPECT_NE(screen.button(title), nullptr) << qPrintable(title);
@@ -105,7 +110,7 @@ TEST_F(BuildViewTest, AFailedBuildShowsWhyAndRetryFinishesIt)
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/finished")));
     EXPECT_EQ(screen.titleText(), QStringLiteral("Ready"));
     EXPECT_FALSE(screen.isOutputExpanded()) << "a ready build keeps its output folded";
-    EXPECT_EQ(dismissed, 0);
+    EXPECT_EQ(dismissed, 1);
 }
 
 // "Add to Projects" stores the project in a real store file before the sheet is told to close.
@@ -139,9 +144,40 @@ TEST_F(BuildViewTest, AddToProjectsStoresTheProjectAndThenCloses)
     EXPECT_EQ(screen.outputView(), nullptr);
     ASSERT_NE(screen.button(QStringLiteral("Add to Projects")), nullptr);
 
-    screen.button(QStringLiteral("Add to Projects"))->click();
-    EXPECT_EQ(dismissed, 1);
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QTest::keyClick(&screen, Qt::Key_Return);
+    EXPECT_EQ(dismissed, 1) << "Return presses the main button";
     EXPECT_EQ(storedWhenClosed, QStringList { QStringLiteral("site") }) << "stored before the sheet closed";
+}
+
+// A creation that completes a saved draft finishes with "Done", which turns the draft into the project.
+TEST_F(BuildViewTest, DoneCompletesTheDraft)
+{
+    QTemporaryDir storeFolder;
+    auto store = openStore(storeFolder.path());
+    ASSERT_TRUE(store);
+    Project *draft = model->saveDraft(*store, nullptr);
+    ASSERT_TRUE(draft);
+    model->setDraftProject(draft);
+    model->setSteps({ createStep() });
+    startRun();
+    ASSERT_TRUE(reaches(Case::completed));
+    ASSERT_TRUE(waitUntil([&] { return runEnded(); }, 20000));
+    int dismissed = 0;
+    BuildProgressView screen(
+        *model, store.get(), [&] { ++dismissed; }, [] {});
+    screen.show();
+    ASSERT_NE(screen.button(QStringLiteral("Done")), nullptr);
+    EXPECT_EQ(screen.button(QStringLiteral("Add to Projects")), nullptr);
+    screen.button(QStringLiteral("Done"))->click();
+    EXPECT_EQ(dismissed, 1);
+    store.reset();
+    auto reopened = openStore(storeFolder.path());
+    const auto projects = reopened->fetch<Project>();
+    ASSERT_TRUE(projects.has_value());
+    ASSERT_EQ(projects->size(), 1);
+    EXPECT_FALSE(projects->first()->isDraft());
 }
 
 // A save the store refuses shows an error and keeps the screen; once the store takes it, the next

@@ -338,6 +338,10 @@ TEST_F(BuildViewTest, TheRunnerPaneShowsTheInterruptedStateAndLendsTheTerminal)
     model->setBuildState(BuildState::interrupted(7, QStringLiteral("gone")));
     EXPECT_EQ(BuildRunnerView::failedStepTitle(*model), QStringLiteral("Step 8"));
 
+    runner->resize(1000, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(terminal->geometry(), runner->terminalHost()->rect()) << "the terminal fills its host";
+
     {
         BuildTerminalView newer(session);
         EXPECT_EQ(newer.terminalView(), terminal) << "one terminal view per session";
