@@ -16,6 +16,7 @@
 #include "views/build/BuildTerminalView.h"
 #include "views/build/BuildViewStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -44,6 +45,43 @@ private:
     std::function<QColor()> m_colour;
 };
 
+// The terminal below and, over its top edge, the control banner while the user has the shell.
+class TerminalArea : public QWidget
+{
+public:
+    TerminalArea(QStackedLayout *stack, QWidget *banner)
+        : m_banner(banner)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addLayout(stack);
+        banner->setParent(this);
+        banner->installEventFilter(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        placeBanner();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_banner && event->type() == QEvent::Show)
+            placeBanner();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void placeBanner()
+    {
+        m_banner->setGeometry(0, 0, width(), m_banner->sizeHint().height());
+        m_banner->raise();
+    }
+
+    QWidget *m_banner;
+};
+
 QColor separatorColour()
 {
     QColor colour = PlatformColors::separator(Theme::effectiveColorScheme());
@@ -68,7 +106,6 @@ BuildRunnerView::BuildRunnerView(
     , m_reason(BuildViewStyle::label(QString(), BuildViewStyle::monospacedFont(12), BuildViewStyle::failureText()))
     , m_progress(new BuildProgressHeader)
     , m_steps(new BuildStepList)
-    , m_terminalArea(new QWidget)
     , m_terminalStack(new QStackedLayout)
     , m_emptyTerminal(new Fill(&BuildViewStyle::terminalBackground))
     , m_controlBanner(new Fill([] {
@@ -135,9 +172,6 @@ BuildRunnerView::BuildRunnerView(
     body->addWidget(separator);
 
     // The terminal (or its dark stand-in) with the control banner over its top edge.
-    auto *area = new QVBoxLayout(m_terminalArea);
-    area->setContentsMargins(0, 0, 0, 0);
-    area->setSpacing(0);
     auto *banner = new QHBoxLayout(m_controlBanner);
     banner->setContentsMargins(12, 6, 12, 6);
     banner->setSpacing(6);
@@ -145,9 +179,8 @@ BuildRunnerView::BuildRunnerView(
     banner->addWidget(BuildViewStyle::label(
         tr("You're in control — fix the issue, then Retry Step."), BuildViewStyle::font(11), Theme::onAccent()));
     banner->addStretch(1);
-    area->addWidget(m_controlBanner);
     m_terminalStack->addWidget(m_emptyTerminal);
-    area->addLayout(m_terminalStack, 1);
+    m_terminalArea = new TerminalArea(m_terminalStack, m_controlBanner);
     body->addWidget(m_terminalArea, 1);
     column->addLayout(body, 1);
     column->addWidget(new Divider);

@@ -55,7 +55,7 @@ private:
     QLabel *m_reason;
     BuildProgressHeader *m_progress;
     BuildStepList *m_steps;
-    QWidget *m_terminalArea;
+    QWidget *m_terminalArea = nullptr;
     QStackedLayout *m_terminalStack;
     QWidget *m_emptyTerminal;
     BuildTerminalView *m_terminal = nullptr;

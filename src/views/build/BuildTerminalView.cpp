@@ -36,6 +36,8 @@ TerminalView *BuildTerminalView::terminalViewFor(BuildSession &session)
         return static_cast<TerminalView *>(existing);
     // Not parented to any window: it moves between hosts and goes when the session goes.
     auto *view = new TerminalView;
+    // Build terminals are always dark, like every terminal surface of the build screens.
+    view->setColors(TerminalColors::dark(view->palette()));
     view->setTerminal(&session.terminal());
     QObject::connect(&session, &QObject::destroyed, view, &QObject::deleteLater);
     QObject::connect(&session, &BuildSession::focusRequested, view, &TerminalView::focusTerminal);

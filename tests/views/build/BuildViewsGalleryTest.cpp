@@ -1,5 +1,7 @@
 #include "BuildViewFixture.h"
 
+#include "services/build/BuildSession.h"
+#include "services/build/PinnedShell.h"
 #include "ui/components/ShimmerText.h"
 #include "ui/tokens/ColorScheme.h"
 #include "views/build/BuildProgressView.h"
@@ -167,4 +169,35 @@ TEST_F(BuildViewsGallery, ResultScreen)
         }
         model->setCreatedPaths({});
     });
+}
+
+TEST_F(BuildViewsGallery, RunnerPane)
+{
+    PinnedShell shell;
+    auto session = std::make_shared<BuildSession>(target(), EnvironmentMap());
+    ASSERT_TRUE(session->start().has_value());
+    ASSERT_TRUE(waitUntil([&] { return session->rawBuffer().contains("build"); }, 20000));
+    model->setBuildSession(session);
+    eachScheme([&](ColorScheme scheme) {
+        model->setSteps(gallerySteps(2, BuildStep::StepStatus(Status::running)));
+        model->setBuildState(BuildState::building(2, 6));
+        model->setElapsedTime(65);
+        session->setUserControlled(false);
+        {
+            BuildRunnerView view(
+                *model, [] {}, [] {});
+            shoot(view, QStringLiteral("runner-running"), scheme);
+        }
+        model->setSteps(gallerySteps(2, BuildStep::StepStatus::failed(QStringLiteral("npm ERR! code ERESOLVE"))));
+        model->setBuildState(BuildState::interrupted(2,
+            QStringLiteral("npm ERR! code ERESOLVE: could not resolve the dependency tree of vite@5 and "
+                           "laravel-vite-plugin@1 because the peer versions conflict with each other")));
+        session->setUserControlled(true);
+        {
+            BuildRunnerView view(
+                *model, [] {}, [] {});
+            shoot(view, QStringLiteral("runner-interrupted-taken-over"), scheme);
+        }
+    });
+    session->end();
 }
