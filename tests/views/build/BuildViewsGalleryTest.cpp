@@ -85,6 +85,15 @@ protected:
         ASSERT_TRUE(image.save(path)) << qPrintable(path);
     }
 
+    // The third step failed with npm's error, the build failed or (its shell still there) interrupted.
+    void failAtNpm(bool interrupted)
+    {
+        const QString error = QStringLiteral("npm ERR! code ERESOLVE: could not resolve the dependency tree of vite@5 "
+                                             "and laravel-vite-plugin@1 because the peer versions conflict");
+        model->setSteps(gallerySteps(2, BuildStep::StepStatus::failed(error)));
+        model->setBuildState(interrupted ? BuildState::interrupted(2, error) : BuildState::failed(2, error));
+    }
+
     void eachScheme(const std::function<void(ColorScheme)> &take)
     {
         for (const ColorScheme scheme : { ColorScheme::light, ColorScheme::dark }) {
@@ -108,16 +117,13 @@ TEST_F(BuildViewsGallery, BuildingView)
                 *model, [] {}, [] {});
             shoot(view, QStringLiteral("building-running"), scheme);
         }
-        model->setSteps(gallerySteps(2,
-            BuildStep::StepStatus::failed(QStringLiteral(
-                "npm ERR! code ERESOLVE: could not resolve the dependency tree of vite@5 and laravel-vite-plugin"))));
-        model->setBuildState(BuildState::failed(2, QStringLiteral("npm ERR! code ERESOLVE")));
+        failAtNpm(false);
         {
             BuildingView view(
                 *model, [] {}, [] {});
             shoot(view, QStringLiteral("building-failed"), scheme);
         }
-        model->setBuildState(BuildState::interrupted(2, QStringLiteral("npm ERR! code ERESOLVE")));
+        failAtNpm(true);
         {
             BuildingView view(
                 *model, [] {}, [] {});
@@ -150,10 +156,7 @@ TEST_F(BuildViewsGallery, ResultScreen)
                 *model, nullptr, [] {}, [] {});
             shoot(view, QStringLiteral("result-ready"), scheme);
         }
-        model->setSteps(gallerySteps(2, BuildStep::StepStatus::failed(QStringLiteral("npm ERR! code ERESOLVE"))));
-        model->setBuildState(BuildState::failed(2,
-            QStringLiteral("npm ERR! code ERESOLVE: could not resolve the dependency tree of vite@5 and "
-                           "laravel-vite-plugin")));
+        failAtNpm(false);
         {
             BuildProgressView view(
                 *model, nullptr, [] {}, [] {});
@@ -188,10 +191,7 @@ TEST_F(BuildViewsGallery, RunnerPane)
                 *model, [] {}, [] {});
             shoot(view, QStringLiteral("runner-running"), scheme);
         }
-        model->setSteps(gallerySteps(2, BuildStep::StepStatus::failed(QStringLiteral("npm ERR! code ERESOLVE"))));
-        model->setBuildState(BuildState::interrupted(2,
-            QStringLiteral("npm ERR! code ERESOLVE: could not resolve the dependency tree of vite@5 and "
-                           "laravel-vite-plugin@1 because the peer versions conflict with each other")));
+        failAtNpm(true);
         session->setUserControlled(true);
         {
             BuildRunnerView view(
