@@ -84,8 +84,8 @@ TEST(FileSyncServiceShapes, SshCommandQuotesItsPartsAndKeepsThePasswordOut)
         std::nullopt, QStringLiteral("  ~/.ssh/id  "), QStringLiteral(" "), QStringLiteral("echo 'it''s'"));
     EXPECT_TRUE(plain.startsWith(QStringLiteral("ssh -i \"") + QDir::homePath() + QStringLiteral("/.ssh/id\" ")))
         << plain.toStdString();
-    EXPECT_FALSE(plain.contains(QLatin1String("-p ")));
-    EXPECT_FALSE(plain.contains(QLatin1String("-J")));
+    EXPECT_FALSE(plain.contains(QLatin1String(" -p ")));
+    EXPECT_FALSE(plain.contains(QLatin1String(" -J "))); // as an option, not inside a path
     EXPECT_TRUE(plain.contains(QLatin1String("StrictHostKeyChecking=accept-new")));
     EXPECT_TRUE(plain.endsWith(QStringLiteral("'deploy@example.org' 'echo '\\''it'\\'''\\''s'\\'''")))
         << plain.toStdString();
