@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QThread>
 
 namespace tessary::test {
@@ -25,7 +26,15 @@ bool MariaDbServer::start()
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
             | QFile::ExeOther);
     const QString data = m_folder.filePath(QStringLiteral("data"));
+    // Temporary tables in a folder of this server's own: servers of tests running at the same time
+    // otherwise share /tmp and can meet each other's files there.
+    const QString temporary = m_folder.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    QFile::setPermissions(temporary, QFileDevice::Permissions(0x7777));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
     QProcess install;
+    install.setProcessEnvironment(environment);
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral("/usr/bin/mariadb-install-db"),
         { QStringLiteral("--no-defaults"), QStringLiteral("--user=mysql"), QStringLiteral("--datadir=") + data,
@@ -36,11 +45,13 @@ bool MariaDbServer::start()
     }
     m_port = freeLocalPort();
     m_server = std::make_unique<QProcess>();
+    m_server->setProcessEnvironment(environment);
     m_server->setProcessChannelMode(QProcess::MergedChannels);
     m_server->start(QStringLiteral("/usr/sbin/mariadbd"),
         { QStringLiteral("--no-defaults"), QStringLiteral("--user=mysql"), QStringLiteral("--datadir=") + data,
-            QStringLiteral("--socket=") + socketPath(), QStringLiteral("--port=%1").arg(m_port),
-            QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--skip-log-bin"),
+            QStringLiteral("--tmpdir=") + temporary, QStringLiteral("--socket=") + socketPath(),
+            QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
+            QStringLiteral("--skip-log-bin"),
             // A small redo log: the default would cost every test a hundred megabytes of disk.
             QStringLiteral("--innodb-log-file-size=4M"),
             QStringLiteral("--pid-file=") + m_folder.filePath(QStringLiteral("data/mysqld.pid")) });
