@@ -36,6 +36,7 @@
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
+#include "services/toasts/ToastService.h"
 
 #include <QDBusConnection>
 
@@ -85,6 +86,7 @@ EngineServices::SinkInstallation::~SinkInstallation()
 
 EngineServices::EngineServices(const Options &options)
     : m_defaults(UserDefaults::standardFilePath())
+    , m_toasts()
     , m_shell()
     , m_applicationActivity()
     , m_desktopNotifications(QDBusConnection::sessionBus())

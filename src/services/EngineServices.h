@@ -33,6 +33,7 @@ class ShellService;
 class StepPasteboard;
 class SystemNotifier;
 class SystemProxyService;
+class ToastService;
 class UserDefaults;
 
 // The engine half of the composition root: builds every engine service once, on the GUI thread, in
@@ -69,6 +70,8 @@ private:
 
     // Built top to bottom, torn down bottom to top.
     Owned<UserDefaults> m_defaults;
+    // Notices: engines post toasts here; the main window's toast stack draws them.
+    Owned<ToastService> m_toasts;
     Owned<ShellService> m_shell;
     Owned<ApplicationActivity> m_applicationActivity;
     Owned<DesktopNotifications> m_desktopNotifications;
