@@ -201,6 +201,31 @@ TEST_F(FinalizationFixture, AWordPressDraftKeepsItsAdministratorPassword)
     EXPECT_EQ(secrets.at(1).value, QStringLiteral("admin"));
 }
 
+TEST_F(FinalizationFixture, ANewAdministratorPasswordIsStoredAsASecret)
+{
+    Stack::Definition definition;
+    definition.name = QStringLiteral("WordPress");
+    definition.projectType = ProjectType::wordpress;
+    Stack *stack = context->insert(std::make_unique<Stack>(definition));
+    model->setStartMode(ProjectStartMode::stack);
+    model->setSelectedStack(stack);
+    BuildConfiguration::WordPressSettings settings;
+    settings.adminUsername = QStringLiteral("  ");
+    settings.adminPassword = QStringLiteral("Fresh-Pass-9");
+    configure([&](BuildConfiguration &configuration) { configuration.wordpressSettings = settings; });
+    Project *draft = draftWithEnvironments({ QStringLiteral("local") });
+
+    model->finalizeProject(*context);
+    const QList<Secret> secrets = SecretAccess::shared().secrets(*environmentNamed(*draft, QStringLiteral("local")));
+    ASSERT_EQ(secrets.size(), 2);
+    EXPECT_EQ(secrets.at(0).name, QStringLiteral("WP_ADMIN_USER"));
+    EXPECT_EQ(secrets.at(0).value, QStringLiteral("admin"));
+    EXPECT_FALSE(secrets.at(0).isSecretFlag);
+    EXPECT_EQ(secrets.at(1).name, QStringLiteral("WP_ADMIN_PASSWORD"));
+    EXPECT_EQ(secrets.at(1).value, QStringLiteral("Fresh-Pass-9"));
+    EXPECT_EQ(secrets.at(1).isSecretFlag, true) << "flagged, not left to the name heuristic";
+}
+
 TEST_F(FinalizationFixture, AServerCopyFillsTheProductionEnvironment)
 {
     model->setSource(ProjectSource::copyFromServer);

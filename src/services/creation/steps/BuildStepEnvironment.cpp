@@ -1,5 +1,7 @@
 #include "services/creation/steps/BuildStepEnvironment.h"
 
+#include "services/creation/steps/ProjectFileSteps.h"
+
 namespace tessary {
 
 namespace {
@@ -24,11 +26,22 @@ QMap<QString, QString> BuildStepEnvironment::environmentForStep(const StepGenera
     candidates.insert(
         LocalDatabaseLogin::environment(input.localDatabaseLogin, input.configuration.isOverwriteApproved()));
     QMap<QString, QString> environment;
+    if (step.kind == BuildStep::Kind::shell && step.command.contains(ProjectFileSteps::envFileVariable()))
+        environment.insert(ProjectFileSteps::envFileVariable(), ProjectFileSteps::envFileText(input));
     if (step.kind != BuildStep::Kind::shell)
         return environment;
     for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
         if (step.command.contains(it.key()))
             environment.insert(it.key(), it.value());
+    return environment;
+}
+
+QMap<QString, QString> BuildStepEnvironment::buildEnvironment(
+    const StepGenerationInput &input, const QList<BuildStep> &steps)
+{
+    QMap<QString, QString> environment;
+    for (const BuildStep &step : steps)
+        environment.insert(environmentForStep(input, step));
     return environment;
 }
 

@@ -49,6 +49,35 @@ QString ProjectFileSteps::writeFileUnlessPresent(
     return lines.join(QLatin1Char('\n'));
 }
 
+QString ProjectFileSteps::envFileText(const StepGenerationInput &input)
+{
+    return ProjectFileTemplates::env(input.selectedStack, input.configuration.projectName, input.localDatabaseLogin);
+}
+
+QString ProjectFileSteps::envFileVariable()
+{
+    return QStringLiteral("TESSARY_DOTENV");
+}
+
+namespace {
+
+// The ".env" step: a here-document as for the other files, unless the text holds the database password;
+// then the text comes from the step's environment, so the password never stands in the command.
+QString envCommand(const StepGenerationInput &input)
+{
+    const QString text = ProjectFileSteps::envFileText(input);
+    StepGenerationInput withoutPassword = input;
+    withoutPassword.localDatabaseLogin.password.clear();
+    if (input.localDatabaseLogin.password.isEmpty() || ProjectFileSteps::envFileText(withoutPassword) == text)
+        return ProjectFileSteps::writeFileUnlessPresent(
+            QStringLiteral(".env"), QStringLiteral("ENV_EOF"), text, QStringLiteral(".env"));
+    return QStringLiteral("if [ ! -e '.env' ] && [ ! -L '.env' ]; then\n    printf '%s\\n' \"$")
+        + ProjectFileSteps::envFileVariable()
+        + QStringLiteral("\" > '.env'\n    echo 'Created .env'\nelse\n    echo '.env already exists, skipping'\nfi");
+}
+
+} // namespace
+
 QList<BuildStep> ProjectFileSteps::projectFileSteps(const StepGenerationInput &input)
 {
     const Stack *stack = input.selectedStack;
@@ -64,11 +93,7 @@ QList<BuildStep> ProjectFileSteps::projectFileSteps(const StepGenerationInput &i
             folder));
     if (git.generateEnvFile)
         steps.append(fileStep(QObject::tr("Create .env"), QStringLiteral("key"),
-            QObject::tr("Add local environment configuration"),
-            writeFileUnlessPresent(QStringLiteral(".env"), QStringLiteral("ENV_EOF"),
-                ProjectFileTemplates::env(stack, input.configuration.projectName, input.localDatabaseLogin),
-                QStringLiteral(".env")),
-            folder));
+            QObject::tr("Add local environment configuration"), envCommand(input), folder));
     if (!stack)
         return steps;
     int workflowCount = 0;

@@ -1,6 +1,9 @@
 #include "services/creation/steps/BuildStepGenerator.h"
 #include "models/Stack.h"
+#include "services/build/BuiltInStackCatalogue.h"
 #include "services/containers/AppleContainerProvider.h"
+#include "services/creation/steps/BuildStepEnvironment.h"
+#include "services/runtime/RuntimeProviderRegistry.h"
 
 #include "StepShell.h"
 
@@ -316,6 +319,52 @@ TEST_F(BuildStepGeneratorTest, AGeneratedStackRunsWithTheToolsItCalls)
     EXPECT_EQ(
         fakeLog(QDir::homePath() + "/valet-host-calls.log").mid(0, 2), (QStringList { "herd link", "herd secure" }));
     QFile::remove(QDir::homePath() + "/valet-host-calls.log");
+}
+
+TEST_F(BuildStepGeneratorTest, EveryBuiltInStackGetsFilledCommandsAndOnlyTheSecretsEachStepReads)
+{
+    input.configuration.gitSettings.generateGitignore = true;
+    input.configuration.gitSettings.generateEnvFile = true;
+    input.configuration.wordpressSettings = BuildConfiguration::WordPressSettings { "boss", "Adm1n-Secret", "", "" };
+    input.localDatabaseLogin = { "dev", "Db-Secret" };
+    for (const auto &stack : BuiltInStackCatalogue::builtInStacks()) {
+        input.selectedStack = stack.get();
+        const auto steps = BuildStepGenerator::generateSteps(input).steps;
+        bool sawCommit = false;
+        for (const auto &step : steps) {
+            for (const char *placeholder : { "{name}", "{site_url}", "{wp_" })
+                EXPECT_FALSE(step.command.contains(QLatin1String(placeholder))) << qPrintable(step.command);
+            for (const char *secret : { "Adm1n-Secret", "Db-Secret" })
+                EXPECT_FALSE(step.command.contains(QLatin1String(secret))) << qPrintable(step.command);
+            const auto environment = BuildStepEnvironment::environmentForStep(input, step);
+            EXPECT_EQ(
+                environment.contains("TESSARY_WP_ADMIN_PASSWORD"), step.command.contains("TESSARY_WP_ADMIN_PASSWORD"));
+            EXPECT_EQ(
+                environment.contains("TESSARY_LOCAL_DB_PASSWORD"), step.command.contains("TESSARY_LOCAL_DB_PASSWORD"));
+            if (step.name == "Install WordPress") {
+                EXPECT_EQ(environment.value("TESSARY_WP_ADMIN_PASSWORD"), "Adm1n-Secret");
+                EXPECT_FALSE(environment.contains("TESSARY_LOCAL_DB_PASSWORD"));
+            }
+            sawCommit = sawCommit || step.command.contains("git commit");
+            if (step.name == "Create .gitignore") {
+                EXPECT_FALSE(sawCommit) << qPrintable(stack->name());
+            }
+        }
+    }
+}
+
+TEST_F(BuildStepGeneratorTest, AStacksRuntimeIsTakenOnlyWhenItsProviderIsThere)
+{
+    const auto &registry = RuntimeProviderRegistry::shared();
+    auto shop = stack({});
+    EXPECT_EQ(BuildStepGenerator::stackRuntimeId(*shop, registry), std::nullopt);
+    shop->setRuntimeId(QString("no-such-runtime"));
+    EXPECT_EQ(BuildStepGenerator::stackRuntimeId(*shop, registry), std::nullopt);
+    for (const RuntimeProvider *provider : registry.providers()) {
+        shop->setRuntimeId(provider->id());
+        EXPECT_EQ(BuildStepGenerator::stackRuntimeId(*shop, registry),
+            provider->isAvailable() ? std::optional<QString>(provider->id()) : std::nullopt);
+    }
 }
 
 } // namespace

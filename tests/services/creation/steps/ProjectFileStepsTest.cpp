@@ -1,6 +1,7 @@
 #include "services/creation/steps/ProjectFileSteps.h"
 #include "models/Stack.h"
 #include "services/build/ProjectFileTemplates.h"
+#include "services/creation/steps/BuildStepEnvironment.h"
 
 #include "StepShell.h"
 
@@ -126,6 +127,26 @@ TEST_F(ProjectFileStepsTest, ADanglingLinkIsNotWrittenThrough)
     input.configuration.gitSettings.generateEnvFile = false;
     runAll(ProjectFileSteps::projectFileSteps(input));
     EXPECT_FALSE(QFile::exists(elsewhere));
+}
+
+TEST_F(ProjectFileStepsTest, TheDatabasePasswordReachesTheEnvFileButNotTheCommand)
+{
+    auto laravel = stack({});
+    input.selectedStack = laravel.get();
+    input.configuration.gitSettings.generateGitignore = false;
+    for (const QString &password : { QString(), QString("p@ss w'rd $x `y`") }) {
+        input.localDatabaseLogin = { "dev", password };
+        QFile::remove(project + "/.env");
+        const auto steps = ProjectFileSteps::projectFileSteps(input);
+        ASSERT_EQ(steps.size(), 1);
+        if (!password.isEmpty()) {
+            EXPECT_FALSE(steps[0].command.contains("w'rd")) << qPrintable(steps[0].command);
+        }
+        const ShellRun run
+            = runInZsh(steps[0].command, project, BuildStepEnvironment::environmentForStep(input, steps[0]));
+        ASSERT_EQ(run.status, 0) << qPrintable(run.output);
+        EXPECT_EQ(contents(project + "/.env"), ProjectFileSteps::envFileText(input).toUtf8() + "\n");
+    }
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(ServerCopyStepsTest, TheRetryLoopToleratesPartialTransfersAndGivesUpAfter
     }
 }
 
-TEST_F(ServerCopyStepsTest, ThePasswordAnswersOnlyAPromptAtTheEndOfTheOutputAndStaysOutOfTheTranscript)
+TEST_F(ServerCopyStepsTest, ThePasswordAnswersThePromptAndStaysOutOfTheTranscript)
 {
     const QString password = "pa$s \"w[0]rd' `x` \\n";
     const QString log = folder.filePath("prompt.log");
