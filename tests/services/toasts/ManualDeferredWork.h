@@ -44,6 +44,9 @@ public:
         std::erase_if(m_pending, [](const Pending &pending) { return !pending.handle; });
     }
 
+    // Seconds since the clock started.
+    double now() const { return m_now; }
+
     // Calls still waiting (cancelled ones do not count).
     int pendingCount() const
     {
