@@ -36,6 +36,7 @@
 #include "services/secrets/KeychainService.h"
 #include "services/shell/ShellService.h"
 #include "services/store/DatabaseBackupService.h"
+#include "services/sync/FileSyncService.h"
 #include "services/toasts/ToastService.h"
 
 #include <QDBusConnection>
@@ -118,6 +119,7 @@ EngineServices::EngineServices(const Options &options)
     , m_stackCatalogue()
     , m_stepPasteboard()
     , m_localDatabaseLogin(*m_defaults.object, *m_keychain.object)
+    , m_fileSync()
     , m_creationSession()
 {
     ProjectFolderStatusService *folders = m_folderStatus.object.get();

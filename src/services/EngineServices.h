@@ -14,6 +14,7 @@ class ContainerService;
 class DatabaseBackupService;
 class DesktopNotifications;
 class DevServerProxyLinks;
+class FileSyncService;
 class HerdServices;
 class HerdServingMonitor;
 class InstanceLock;
@@ -101,6 +102,7 @@ private:
     Owned<BuiltInStackCatalogue> m_stackCatalogue;
     Owned<StepPasteboard> m_stepPasteboard;
     Owned<LocalDatabaseLogin> m_localDatabaseLogin;
+    Owned<FileSyncService> m_fileSync;
     Owned<ProjectCreationSession> m_creationSession;
 };
 

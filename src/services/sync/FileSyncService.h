@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tessary {
 
@@ -79,6 +81,31 @@ public:
     // The options every ssh connection carries: known hosts checked, a new key remembered on first
     // contact, a changed key refused; connect time-out and keep-alive.
     static QString sshConnectionOptions();
+    // -J "hosts" and a blank for non-blank jump hosts, else nothing.
+    static QString sshJumpHostOption(const std::optional<QString> &jumpHosts);
+    // The ssh command line for a connection, with the remote command as one single-quoted argument.
+    // With a password the line is the expect login script around it, and the caller hands the password
+    // to executeCommand as passwordVariable.
+    static QString sshCommand(const QString &user, const QString &host, int port,
+        const std::optional<QString> &password, const std::optional<QString> &keyPath,
+        const std::optional<QString> &jumpHosts, const std::optional<QString> &remoteCommand);
+    // Any command line inside the expect login script that answers password and passphrase prompts
+    // from passwordVariable.
+    static QString wrapWithExpect(const QString &command, int expectTimeout = 300);
+    // -h 'host' -u 'user'[ -p'password'] for mysql and mysqldump on a server; local clients get the
+    // password through an option file instead (see runLocalMysql).
+    static QString mysqlConnectionOptions(
+        const QString &host, const QString &user, const std::optional<QString> &password);
+    // The lines of a mysql client's output that begin with "ERROR ".
+    static QStringList sqlErrorLines(const QString &text);
+    // The password of an expect login, read by the script from its own environment.
+    static inline const QString passwordVariable = QStringLiteral("TESSARY_SSH_PASSWORD");
+
+    // Runs a zsh login-shell command line with the tool search path, standard error merged into the
+    // output. Checks the shell-execution and network switches first. The child and everything it
+    // started are killed at the time-out; `extraEnvironment` is set for this child alone.
+    QCoro::Task<SyncResult> executeCommand(
+        const QString &command, double timeout, const QMap<QString, QString> &extraEnvironment = {});
 
     // Runs `command` locally for the environment named "local" (in `localFolder`), else over ssh in
     // the environment's remote path.
@@ -113,10 +140,30 @@ public:
         const QString &localDatabaseName, const QString &localHost, const QString &localUser,
         const QString &localPassword, ProgressHandler progress = {});
 
-    // wp db export on the server, imported locally, URLs rewritten to `localSiteUrl`.
+    // wp db export on the server, imported locally, URLs rewritten to `localSiteUrl`. The local login is
+    // the environment's own local database login (127.0.0.1 and root with no password where unset).
     virtual QCoro::Task<SyncResult> pullWordPressDatabase(const ProjectEnvironment &environment,
         const QString &localProjectFolder, const QString &localDatabaseName, const QString &serverSiteUrl,
         const QString &localSiteUrl, DatabaseSyncMode mode, ProgressHandler progress = {});
+    // The same with the local database login given.
+    virtual QCoro::Task<SyncResult> pullWordPressDatabaseInto(const ProjectEnvironment &environment,
+        const QString &localProjectFolder, const QString &localDatabaseName, const QString &serverSiteUrl,
+        const QString &localSiteUrl, DatabaseSyncMode mode, const QString &localHost, const QString &localUser,
+        const QString &localPassword, ProgressHandler progress = {});
+
+    // Replaces the string-literal define() of each key; the keys without one, in order.
+    static std::pair<QString, QStringList> replaceWpConfigDefines(
+        const QString &text, const QList<std::pair<QString, QString>> &values);
+
+private:
+    // "<program> <connection options> <arguments>" run locally, the password in a 0600 client option file
+    // that is removed once the command has returned.
+    QCoro::Task<SyncResult> runLocalMysql(const QString &program, const QString &host, const QString &user,
+        const QString &password, const QString &arguments, double timeout);
+    static QMap<QString, QString> passwordEnvironment(const std::optional<QString> &password);
+    // executeCommand for an ssh line, with the password handed over as passwordVariable and the home
+    // folder's .ssh folder made first (ssh remembers a new host key there).
+    QCoro::Task<SyncResult> executeSsh(const QString &line, double timeout, const std::optional<QString> &password);
 };
 
 } // namespace tessary
