@@ -164,6 +164,8 @@ ConfigureStepView::ConfigureStepView(ProjectCreationViewModel &viewModel, QWidge
     m_location = new BrowseInput(
         QString(), tr("Choose where to create the project"), QStringLiteral("folder"),
         [this] { QTimer::singleShot(0, this, [this] { chooseLocation(); }); }, m_locationSection);
+    // Its button keeps its full height when the column around it is short of room.
+    m_location->setMinimumHeight(m_location->minimumSizeHint().height());
     location->addWidget(m_location);
     m_locationMessageBox = WizardStyle::column(0);
     location->addLayout(m_locationMessageBox);

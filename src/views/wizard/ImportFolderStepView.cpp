@@ -42,6 +42,8 @@ ImportFolderStepView::ImportFolderStepView(ProjectCreationViewModel &viewModel, 
     m_folder = new BrowseInput(
         QString(), QStringLiteral("~/Sites/my-project"), QStringLiteral("folder"),
         [this] { QTimer::singleShot(0, this, [this] { chooseFolder(); }); }, this);
+    // Its button keeps its full height when the column around it is short of room.
+    m_folder->setMinimumHeight(m_folder->minimumSizeHint().height());
     folderBlock->addWidget(m_folder);
     layout->addLayout(folderBlock);
     m_detection = new QWidget(this);

@@ -294,6 +294,8 @@ void ProjectCreationView::rebuild()
         auto *page = new QWidget;
         auto *pageLayout = WizardStyle::column(page, 0);
         pageLayout->setContentsMargins(16, 16, 16, 16);
+        // A step taller than the sheet scrolls instead of being squeezed.
+        pageLayout->setSizeConstraint(QLayout::SetMinimumSize);
         switch (state.which()) {
         case Case::source:
             m_stepView = new SourceStepView(model, page);

@@ -474,10 +474,7 @@ void RemoteServerStepView::refreshConnection()
     show(QStringLiteral("sshJump"), m_viewModel.sshCopyJumpHost());
     show(QStringLiteral("sshRemotePath"), m_viewModel.sshCopyRemotePath());
     show(QStringLiteral("sshSiteUrl"), m_viewModel.sshCopySiteUrl());
-    {
-        const QSignalBlocker blocker(m_jumpSwitch);
-        m_jumpSwitch->setChecked(m_showsJumpOptions);
-    }
+    m_jumpSwitch->setChecked(m_showsJumpOptions);
     m_jumpBlock->setVisible(m_showsJumpOptions);
 }
 
@@ -619,12 +616,10 @@ QWidget *RemoteServerStepView::treeRow(const QString &relativePath, const QStrin
 
 void RemoteServerStepView::refreshRepositoryOptions()
 {
-    {
-        const QSignalBlocker initBlocker(m_initSwitch);
-        m_initSwitch->setChecked(m_viewModel.sshCopyInitGitRepo());
-        const QSignalBlocker keepBlocker(m_keepSwitch);
-        m_keepSwitch->setChecked(m_viewModel.sshCopyKeepsLinkedRepo());
-    }
+    // The switches' handlers ignore a value the view model already holds, so no blocking is needed
+    // (and blocking would leave the knob where it was).
+    m_initSwitch->setChecked(m_viewModel.sshCopyInitGitRepo());
+    m_keepSwitch->setChecked(m_viewModel.sshCopyKeepsLinkedRepo());
     m_linkedOptions->setVisible(
         m_viewModel.sshCopyInitGitRepo() && (m_viewModel.canKeepLinkedRepo() || m_viewModel.sshCopyKeepsLinkedRepo()));
     m_linkedFields->setVisible(m_viewModel.sshCopyKeepsLinkedRepo());

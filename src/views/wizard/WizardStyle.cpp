@@ -60,6 +60,8 @@ QLineEdit *textField(const QString &placeholder, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
     LargePaddedTextFieldStyle::apply(field);
+    // A short column never squeezes the padded field below its own height.
+    field->setMinimumHeight(field->sizeHint().height());
     return field;
 }
 
@@ -68,7 +70,6 @@ QVBoxLayout *column(QWidget *owner, int spacing)
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignTop);
     return layout;
 }
 
