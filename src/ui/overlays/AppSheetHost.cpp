@@ -78,8 +78,13 @@ void AppSheetHost::sync()
     // Clicks reach the window's content again as soon as the last sheet starts leaving.
     setAttribute(Qt::WA_TransparentForMouseEvents, !active);
     setVisible(!stack.isEmpty());
-    if (!stack.isEmpty())
+    if (!stack.isEmpty()) {
         raise();
+        // Notices stay readable over a sheet.
+        if (QWidget *toasts
+            = parentWidget()->findChild<QWidget *>(QStringLiteral("toastStack"), Qt::FindDirectChildrenOnly))
+            toasts->raise();
+    }
     holdContent(active);
     if (QWidget *hostWindow = window())
         WindowDragExclusion::shared().setModalDraggable(active, hostWindow);

@@ -1,13 +1,17 @@
 #include "OverlayTest.h"
 
+#include "services/toasts/ToastService.h"
 #include "ui/overlays/AppSheetBoolModifier.h"
 #include "ui/overlays/AppSheetCard.h"
 #include "ui/overlays/AppSheetHost.h"
+#include "ui/overlays/AppSheetItemModifier.h"
 #include "ui/overlays/AppSheetPresenter.h"
 #include "ui/overlays/AppSheetScaffold.h"
 #include "ui/overlays/DimmedOverlay.h"
 #include "ui/overlays/SheetCloseButton.h"
 #include "ui/overlays/SheetHeader.h"
+#include "ui/overlays/ToastOverlay.h"
+#include "ui/overlays/ToastStack.h"
 #include "ui/window/WindowDragSurface.h"
 
 #include <QGraphicsBlurEffect>
@@ -338,4 +342,57 @@ TEST_F(SheetsTest, ADimmedOverlayCoversTheViewOnlyWhilePresented)
     EXPECT_EQ(pressed, 1);
     dim->setPresented(false);
     EXPECT_EQ(view->childAt(20, 20), button);
+}
+
+TEST_F(SheetsTest, ToastsStayAboveASheet)
+{
+    ToastService service(&clock);
+    std::unique_ptr<QWidget> window = makeWindow();
+    ToastOverlay *toasts = ToastOverlay::install(window.get(), service, &clock);
+    AppSheetHost *host = AppSheetHost::install(window.get(), presenter);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    service.show(makeToast(ToastStyle::Kind::error, QStringLiteral("Sync failed")));
+    present(QUuid::createUuid());
+    const QObjectList &children = window->children();
+    EXPECT_GT(children.indexOf(toasts->stack()), children.indexOf(host)) << "later siblings draw on top";
+    EXPECT_TRUE(toasts->stack()->isEnabled());
+}
+
+TEST_F(SheetsTest, AnItemPresentsReplacesInPlaceAndClears)
+{
+    struct Project
+    {
+        int id;
+        QString name;
+    };
+    std::unique_ptr<QWidget> window = makeWindow();
+    auto *list = new QWidget(window.get());
+    AppSheetHost *host = AppSheetHost::install(window.get(), presenter);
+    auto *editor = new AppSheetItemModifier<Project>(
+        list, [](const Project &project) { return new QLabel(project.name); }, false, false, &presenter);
+    int cleared = 0;
+    editor->itemCleared = [&] { ++cleared; };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    editor->setItem(Project { 1, QStringLiteral("shop") });
+    ASSERT_EQ(host->cards().size(), 1);
+    AppSheetCard *card = host->cards().at(0);
+    EXPECT_EQ(qobject_cast<QLabel *>(card->content())->text(), QStringLiteral("shop"));
+
+    editor->setItem(Project { 1, QStringLiteral("shop renamed") });
+    EXPECT_EQ(qobject_cast<QLabel *>(card->content())->text(), QStringLiteral("shop")) << "same identity: as built";
+    editor->setItem(Project { 2, QStringLiteral("docs") });
+    ASSERT_EQ(host->cards().size(), 1);
+    EXPECT_EQ(host->cards().at(0), card) << "replaced in place";
+    EXPECT_EQ(qobject_cast<QLabel *>(card->content())->text(), QStringLiteral("docs"));
+
+    AppSheetPresenter::dismissAction(card->content())();
+    EXPECT_FALSE(editor->item());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(presenter.hasActiveSheet());
+
+    editor->setItem(std::nullopt);
+    EXPECT_EQ(clock.pendingCount(), 1) << "clearing an item that is gone schedules nothing more";
 }

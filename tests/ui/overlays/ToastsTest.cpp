@@ -4,6 +4,7 @@
 #include "services/toasts/ToastTexts.h"
 #include "ui/overlays/ToastAnnouncer.h"
 #include "ui/overlays/ToastDismissButton.h"
+#include "ui/overlays/ToastModifier.h"
 #include "ui/overlays/ToastNotification.h"
 #include "ui/overlays/ToastOverlay.h"
 #include "ui/overlays/ToastStack.h"
@@ -399,4 +400,48 @@ TEST_F(ToastsTest, NoticesAreAnnouncedFromTheWindowsHiddenLabel)
     EXPECT_EQ(announcer->lastAnnouncement(), QStringLiteral("Sync failed. Disk full"));
     EXPECT_EQ(announcer->lastPriority(), ToastService::AnnouncementPriority::high);
     EXPECT_EQ(announcer->alertsSent(), 2);
+}
+
+TEST_F(ToastsTest, ALocalToastClearsItselfOnlyAsItsStyleSays)
+{
+    ManualDeferredWork clock;
+    std::unique_ptr<QWidget> view = makeWindow(QSize(500, 300));
+    ToastModifier *local = ToastModifier::install(view.get(), 3, &clock);
+
+    local->setToast(makeToast(Kind::success, QStringLiteral("Saved")));
+    ASSERT_NE(local->card(), nullptr);
+    const QRect face = local->card()->faceRect().translated(local->card()->pos());
+    EXPECT_EQ(face.bottom() + 1, 300 - 24);
+    EXPECT_NEAR(face.center().x(), 250, 1);
+    clock.advance(3.1);
+    EXPECT_FALSE(local->toast());
+
+    local->setToast(makeToast(Kind::info, QStringLiteral("Copied")));
+    clock.advance(3.1);
+    EXPECT_FALSE(local->toast()) << "an info toast clears itself when first shown";
+
+    Toast turning = makeToast(Kind::warning, QStringLiteral("Check"));
+    local->setToast(turning);
+    turning.style = ToastStyle { Kind::info, 0 };
+    local->setToast(turning);
+    clock.advance(10);
+    EXPECT_TRUE(local->toast()) << "turning into info later does not";
+    turning.style = ToastStyle { Kind::success, 0 };
+    local->setToast(turning);
+    clock.advance(3.1);
+    EXPECT_FALSE(local->toast()) << "turning into success does";
+
+    local->setToast(makeToast(Kind::error, QStringLiteral("Failed")));
+    clock.advance(10);
+    EXPECT_TRUE(local->toast()) << "errors stay until closed";
+    local->card()->findChild<ToastDismissButton *>()->click();
+    EXPECT_FALSE(local->toast());
+
+    local->setToast(makeToast(Kind::success, QStringLiteral("First")));
+    clock.advance(2);
+    Toast second = makeToast(Kind::error, QStringLiteral("Second"));
+    local->setToast(second);
+    clock.advance(2);
+    ASSERT_TRUE(local->toast()) << "the first one's delay leaves the new record alone";
+    EXPECT_EQ(local->toast()->id, second.id);
 }
