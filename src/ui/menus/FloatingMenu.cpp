@@ -55,7 +55,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const QSize inner = m_content->sizeHint().expandedTo(m_content->minimumSize());
+        const QSize inner
+            = m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
         if (!m_area)
             return inner;
         return QSize(m_area->width(), int(std::min<qreal>(inner.height(), *m_maxScrollHeight)));
@@ -163,7 +164,11 @@ void FloatingMenu::showMenu()
     content->ensurePolished();
     if (content->layout())
         content->layout()->activate();
-    const QSize natural = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
+    // A fixed-width content reports a wider hint when its layout would like more room; its own bounds win.
+    const QSize natural = content->sizeHint()
+                              .expandedTo(content->minimumSizeHint())
+                              .expandedTo(content->minimumSize())
+                              .boundedTo(content->maximumSize());
 
     const QRect anchorRect = globalRect(m_anchor);
     const QRect screenArea = screenAreaOf(m_anchor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/pickers/FloatingMenuPickerContent.h"
 #include "ui/pickers/PickerOption.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,6 @@ class QLabel;
 namespace tessary {
 
 class FloatingMenu;
-class FloatingMenuPickerContent;
 
 // The drop-down control for one value out of a list: an optional title, an optional short label and
 // a rounded trigger showing the chosen option. The trigger opens a menu below it (leading edges

@@ -64,6 +64,33 @@ private:
     QString m_title;
 };
 
+// The empty state on a rounded outline, so the blank grid reads as a result rather than a gap.
+class OutlinedEmptyState : public QWidget
+{
+public:
+    explicit OutlinedEmptyState(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        auto *empty = new EmptyState(QStringLiteral("magnifyingglass"), GroupIconPicker::tr("No icons found"),
+            GroupIconPicker::tr("Try another name."));
+        layout->addWidget(empty);
+        // Its ideal height, never squeezed by the grid's column.
+        setMinimumHeight(empty->sizeHint().expandedTo(empty->minimumSizeHint()).height() + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ComponentStyle::withAlpha(ComponentStyle::primary(), 0.16), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    }
+};
+
 } // namespace
 
 GroupIconPicker::GroupIconPicker(const QString &selectedIcon, bool includeStatusDot, QWidget *parent)
@@ -80,6 +107,10 @@ GroupIconPicker::GroupIconPicker(const QString &selectedIcon, bool includeStatus
     LargePaddedTextFieldStyle::apply(m_search);
     layout->addWidget(m_search);
     m_scroll->setFixedHeight(240);
+    // The grid lies on the menu's own surface.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
     connect(m_search, &QLineEdit::textChanged, this, &GroupIconPicker::rebuild);
     rebuild();
@@ -174,14 +205,15 @@ void GroupIconPicker::rebuild()
     const QList<Section> sections = filteredCategories(query);
     m_showsEmptyState = sections.isEmpty() && !showsDefault;
     if (m_showsEmptyState) {
-        column->addWidget(
-            new EmptyState(QStringLiteral("magnifyingglass"), tr("No icons found"), tr("Try another name.")));
+        column->addWidget(new OutlinedEmptyState(body));
     } else {
         for (const Section &s : sections)
             column->addWidget(section(IconCategories::symbolName(s.first), IconCategories::title(s.first), s.second));
     }
     column->addStretch(1);
     m_scroll->setWidget(body);
+    // The scroll area fills its content with the window colour; the menu's surface shows instead.
+    body->setAutoFillBackground(false);
     m_body = body;
 }
 

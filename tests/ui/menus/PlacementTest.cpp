@@ -116,6 +116,9 @@ TEST(FloatingMenuPlacement, PanelFrameAlignsTheVisibleMenuWithTheAnchor)
         const FloatingMenuPlacement::Placement placement { c.anchor, c.x, c.y, c.gap, c.xOffset, c.yOffset, screen };
         EXPECT_EQ(placement.panelFrame(panel), c.expected) << c.name;
     }
+    // With no screen known nothing is clamped: the menu stays against its anchor.
+    const FloatingMenuPlacement::Placement noScreen { anchor, leading, below, 8, 0, 0, QRect() };
+    EXPECT_EQ(noScreen.panelFrame(panel), QRect(460, 398, 280, 280));
 }
 
 TEST(MenuScrollThumb, FollowsTheScrollPositionInsideItsTrack)

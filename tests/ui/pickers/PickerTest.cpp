@@ -117,6 +117,10 @@ TEST_F(PickerTest, TypingFiltersAndEscapeClearsBeforeItCloses)
     EXPECT_EQ(picker->typedQuery(), QStringLiteral("sql"));
     type(QStringLiteral("x"));
     EXPECT_TRUE(content->showsNoMatches());
+    QTest::qWait(60);
+    ASSERT_TRUE(picker->menu()->panel());
+    EXPECT_TRUE(picker->menu()->panel()->isVisible());
+    EXPECT_GT(picker->menu()->globalMenuRect().height(), 30);
     EXPECT_EQ(picker->menu()->focusedIndex(), std::nullopt);
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace);
