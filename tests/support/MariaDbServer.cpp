@@ -20,7 +20,7 @@ bool MariaDbServer::start()
         m_error = QStringLiteral("no temporary folder");
         return false;
     }
-    // The server runs as mysql and must reach its folder.
+    // The server runs as mysql: it must reach this folder; its socket and pid file go into its own.
     QFile::setPermissions(m_folder.path(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
             | QFile::ExeOther);
@@ -41,8 +41,18 @@ bool MariaDbServer::start()
         { QStringLiteral("--no-defaults"), QStringLiteral("--user=mysql"), QStringLiteral("--datadir=") + data,
             QStringLiteral("--socket=") + socketPath(), QStringLiteral("--port=%1").arg(m_port),
             QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--skip-log-bin"),
-            QStringLiteral("--pid-file=") + m_folder.filePath(QStringLiteral("mysqld.pid")) });
-    if (!m_server->waitForStarted(5000) || !waitForPort(m_port, 30000)) {
+            // A small redo log: the default would cost every test a hundred megabytes of disk.
+            QStringLiteral("--innodb-log-file-size=4M"),
+            QStringLiteral("--pid-file=") + m_folder.filePath(QStringLiteral("data/mysqld.pid")) });
+    // The port opens a moment before the socket does.
+    const auto socketReady = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(socketPath()) && timer.elapsed() < 30000)
+            QThread::msleep(20);
+        return QFile::exists(socketPath());
+    };
+    if (!m_server->waitForStarted(5000) || !waitForPort(m_port, 30000) || !socketReady()) {
         m_error = QStringLiteral("mariadbd did not start: ") + QString::fromUtf8(m_server->readAll());
         return false;
     }

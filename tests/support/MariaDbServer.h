@@ -25,7 +25,7 @@ public:
     void stop();
 
     int port() const { return m_port; }
-    QString socketPath() const { return m_folder.filePath(QStringLiteral("mysqld.sock")); }
+    QString socketPath() const { return m_folder.filePath(QStringLiteral("data/mysqld.sock")); }
     static QString user() { return QStringLiteral("tessary"); }
     static QString password() { return QStringLiteral("pa\"ss\\w'rd $x"); }
 

@@ -260,7 +260,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::runCommand(const QStri
         const QString line = localFolder && !localFolder->isEmpty()
             ? QStringLiteral("cd ") + shellQuote(*localFolder) + QStringLiteral(" && ") + trimmed
             : trimmed;
-        co_return co_await executeCommand(line, timeout);
+        const QMap<QString, QString> noVariables;
+        co_return co_await executeCommand(line, timeout, noVariables);
     }
     if (isBlank(environment.sshHost()) || isBlank(environment.sshUser())) {
         co_return SyncResult { false,
@@ -275,7 +276,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::runCommand(const QStri
     const QString line
         = sshCommand(*environment.sshUser(), *environment.sshHost(), int(environment.sshPort().value_or(22)),
             environment.sshPassword(), environment.sshKeyPath(), environment.sshJumpHost(), remote);
-    co_return co_await executeSsh(line, timeout, environment.sshPassword());
+    const std::optional<QString> password = environment.sshPassword();
+    co_return co_await executeSsh(line, timeout, password);
 }
 
 QCoro::Task<FileSyncService::SyncResult> FileSyncService::executeSsh(

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <memory>
 
@@ -62,6 +63,28 @@ QByteArray optionFileText(const QString &password)
         escaped += c;
     }
     return QStringLiteral("[client]\npassword=\"%1\"\n").arg(escaped).toUtf8();
+}
+
+// The server side of a plain pull: mysqldump into an owner-only file, then one marker line that says
+// how it went (the error text after a failure).
+QString remoteDumpScript(const ProjectEnvironment &environment, const QString &remoteDump, const QString &remoteErrors)
+{
+    const QString options
+        = FileSyncService::mysqlConnectionOptions(environment.remoteDbHost().value_or(QStringLiteral("localhost")),
+            environment.remoteDbUser().value_or(QString()), environment.remoteDbPassword().value_or(QString()));
+    QStringList lines;
+    lines << QStringLiteral("umask 077; mysqldump %1 %2 > %3 2>%4; \\")
+                 .arg(options, shellQuote(environment.remoteDbName().value_or(QString())), remoteDump, remoteErrors);
+    lines << QStringLiteral("EXIT_CODE=$?; \\") << QStringLiteral("if [ $EXIT_CODE -ne 0 ]; then \\")
+          << QStringLiteral("    echo \"DUMP_FAILED:$EXIT_CODE\"; \\")
+          << QStringLiteral("    cat %1; \\").arg(remoteErrors)
+          << QStringLiteral("elif [ ! -f %1 ]; then \\").arg(remoteDump)
+          << QStringLiteral("    echo \"DUMP_NOFILE\"; \\")
+          << QStringLiteral("elif [ ! -s %1 ]; then \\").arg(remoteDump)
+          << QStringLiteral("    echo \"DUMP_EMPTY\"; \\") << QStringLiteral("    cat %1; \\").arg(remoteErrors)
+          << QStringLiteral("else \\") << QStringLiteral("    echo \"DUMP_SUCCESS\"; \\") << QStringLiteral("fi; \\")
+          << QStringLiteral("rm -f %1").arg(remoteErrors);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -116,10 +139,12 @@ QCoro::Task<FileSyncService::ConfigUpdateResult> FileSyncService::updateLocalDat
     const std::optional<QString> text = readUtf8(path, &error);
     if (!text)
         co_return ConfigUpdateResult { false, error };
-    const auto [updated, missing] = replaceWpConfigDefines(*text,
+    const std::pair<QString, QStringList> replaced = replaceWpConfigDefines(*text,
         { { QStringLiteral("DB_NAME"), databaseName }, { QStringLiteral("DB_USER"), user },
             { QStringLiteral("DB_PASSWORD"), password }, { QStringLiteral("DB_HOST"), host } });
     // Half an update would leave a site that names two databases: write all four or nothing.
+    const QString &updated = replaced.first;
+    const QStringList &missing = replaced.second;
     if (!missing.isEmpty())
         co_return ConfigUpdateResult { false,
             QStringLiteral("wp-config.php has no define() line Tessary can update for ")
@@ -144,7 +169,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::runLocalMysql(const QS
         line += QStringLiteral(" --defaults-extra-file=") + shellQuote(optionFile->fileName());
     }
     line += QLatin1Char(' ') + mysqlConnectionOptions(host, user, std::nullopt) + QLatin1Char(' ') + arguments;
-    const SyncResult result = co_await executeCommand(line, timeout);
+    const QMap<QString, QString> noVariables;
+    const SyncResult result = co_await executeCommand(line, timeout, noVariables);
     co_return result;
 }
 
@@ -165,10 +191,6 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
     const QString &localDatabaseName, const QString &localHost, const QString &localUser, const QString &localPassword,
     ProgressHandler progress)
 {
-    const auto report = [&](const QString &text) {
-        if (progress)
-            progress(text);
-    };
     if (!environment.sshHost() || !environment.sshUser() || !environment.remoteDbName() || !environment.remoteDbUser())
         co_return SyncResult { false, QStringLiteral("Remote SSH or database not configured"), {}, false };
 
@@ -179,38 +201,23 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
     const std::optional<QString> keyPath = environment.sshKeyPath();
     const std::optional<QString> jumpHosts = environment.sshJumpHost();
     const QString title = environment.displayTitle();
-    const auto remote = [&](const QString &command) {
-        return sshCommand(sshUser, sshHost, port, sshPassword, keyPath, jumpHosts, command) + QStringLiteral(" 2>&1");
-    };
 
     Log::info(kCategory, QStringLiteral("Pulling database from ") + environment.displayName() + QStringLiteral("..."));
-    report(QStringLiteral("Exporting database on %1…").arg(title));
+    const QString exporting = QStringLiteral("Exporting database on %1…").arg(title);
+    if (progress)
+        progress(exporting);
 
-    const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch());
+    // The time alone would give two pulls from one server within a second the same dump file.
+    const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch()) + QLatin1Char('_')
+        + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString remoteDump = QStringLiteral("/tmp/db_dump_") + stamp + QStringLiteral(".sql");
     const QString remoteErrors = QStringLiteral("/tmp/db_dump_") + stamp + QStringLiteral("_err.txt");
     const QString localDump = QDir::temp().filePath(QStringLiteral("db_dump_") + stamp + QStringLiteral(".sql"));
 
-    const QString dumpScript = QStringList {
-        QStringLiteral("umask 077; mysqldump %1 %2 > %3 2>%4; \\")
-            .arg(mysqlConnectionOptions(environment.remoteDbHost().value_or(QStringLiteral("localhost")),
-                     *environment.remoteDbUser(), environment.remoteDbPassword().value_or(QString())),
-                shellQuote(*environment.remoteDbName()), remoteDump, remoteErrors),
-        QStringLiteral("EXIT_CODE=$?; \\"),
-        QStringLiteral("if [ $EXIT_CODE -ne 0 ]; then \\"),
-        QStringLiteral("    echo \"DUMP_FAILED:$EXIT_CODE\"; \\"),
-        QStringLiteral("    cat %1; \\").arg(remoteErrors),
-        QStringLiteral("elif [ ! -f %1 ]; then \\").arg(remoteDump),
-        QStringLiteral("    echo \"DUMP_NOFILE\"; \\"),
-        QStringLiteral("elif [ ! -s %1 ]; then \\").arg(remoteDump),
-        QStringLiteral("    echo \"DUMP_EMPTY\"; \\"),
-        QStringLiteral("    cat %1; \\").arg(remoteErrors),
-        QStringLiteral("else \\"),
-        QStringLiteral("    echo \"DUMP_SUCCESS\"; \\"),
-        QStringLiteral("fi; \\"),
-        QStringLiteral("rm -f %1").arg(remoteErrors),
-    }.join(QLatin1Char('\n'));
-    const SyncResult dump = co_await executeSsh(remote(dumpScript), kStepTimeout, sshPassword);
+    const QString dumpScript = remoteDumpScript(environment, remoteDump, remoteErrors);
+    const QString dumpLine
+        = sshCommand(sshUser, sshHost, port, sshPassword, keyPath, jumpHosts, dumpScript) + QStringLiteral(" 2>&1");
+    const SyncResult dump = co_await executeSsh(dumpLine, kStepTimeout, sshPassword);
     const QString dumpOutput = dump.output.value_or(QString());
     if (!dumpOutput.contains(QLatin1String("DUMP_SUCCESS"))) {
         QString cleaned = dumpOutput;
@@ -234,12 +241,11 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
         co_return SyncResult { false, message, dump.output, false };
     }
 
-    const auto removeRemoteDump = [&]() -> QCoro::Task<void> {
-        const QString removal = remote(QStringLiteral("rm -f ") + remoteDump);
-        co_await executeSsh(removal, kStepTimeout, sshPassword);
-    };
+    const QString removal
+        = sshCommand(sshUser, sshHost, port, sshPassword, keyPath, jumpHosts, QStringLiteral("rm -f ") + remoteDump);
 
-    report(QStringLiteral("Downloading database…"));
+    if (progress)
+        progress(QStringLiteral("Downloading database…"));
     QString download = QStringLiteral("rsync -az ")
         + rsyncSshOption(port, sshPassword && !sshPassword->isEmpty(), keyPath, jumpHosts)
         + shellQuote(sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + remoteDump) + QLatin1Char(' ')
@@ -248,7 +254,7 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
         download = wrapWithExpect(download);
     const SyncResult downloaded = co_await executeSsh(download, kStepTimeout, sshPassword);
     if (!downloaded.success) {
-        co_await removeRemoteDump();
+        co_await executeSsh(removal, kStepTimeout, sshPassword);
         removeLocalFile(localDump);
         co_return SyncResult { false, QStringLiteral("Failed to download database dump: ") + downloaded.message,
             downloaded.output, false };
@@ -257,20 +263,23 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
     // Modes that MySQL 8 and MariaDB no longer know would fail the whole import.
     const QString fixing = QStringLiteral("Fixing MySQL compatibility issues in dump file...");
     Log::info(kCategory, fixing);
-    report(fixing);
+    if (progress)
+        progress(fixing);
     const QString fix
         = QStringLiteral("sed -i -e 's/NO_AUTO_CREATE_USER,\\{0,1\\}//g' -e 's/NO_FIELD_OPTIONS,\\{0,1\\}//g'"
                          " -e 's/NO_KEY_OPTIONS,\\{0,1\\}//g' -e 's/NO_TABLE_OPTIONS,\\{0,1\\}//g'"
                          " -e 's/,,/,/g' -e \"s/=',/='/g\" -e \"s/,')/)/g\" ")
         + shellQuote(localDump);
-    co_await executeCommand(fix, kStepTimeout);
+    const QMap<QString, QString> noVariables;
+    co_await executeCommand(fix, kStepTimeout, noVariables);
 
-    report(QStringLiteral("Importing database…"));
+    if (progress)
+        progress(QStringLiteral("Importing database…"));
     const QString importArguments = QStringLiteral("--force --max-allowed-packet=512M --default-character-set=utf8mb4 ")
         + shellQuote(localDatabaseName) + QStringLiteral(" < ") + shellQuote(localDump) + QStringLiteral(" 2>&1");
     const SyncResult imported = co_await runLocalMysql(
         QStringLiteral("mysql"), localHost, localUser, localPassword, importArguments, kStepTimeout);
-    co_await removeRemoteDump();
+    co_await executeSsh(removal, kStepTimeout, sshPassword);
     removeLocalFile(localDump);
     if (!imported.success)
         co_return SyncResult { false, QStringLiteral("Failed to import database locally: ") + imported.message,

@@ -54,6 +54,19 @@ QString trimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
+// Folders first, then files, each by name as the user's locale compares it, ignoring case.
+void sortDirectoryEntries(QList<FileSyncService::RemoteDirectoryEntry> &entries)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries.begin(), entries.end(),
+        [&](const FileSyncService::RemoteDirectoryEntry &a, const FileSyncService::RemoteDirectoryEntry &b) {
+            if (a.isDirectory != b.isDirectory)
+                return a.isDirectory;
+            return collator.compare(a.name, b.name) < 0;
+        });
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QList<FileSyncService::RemoteDirectoryEntry>>> FileSyncService::listRemoteDirectory(
@@ -84,13 +97,7 @@ QCoro::Task<std::optional<QList<FileSyncService::RemoteDirectoryEntry>>> FileSyn
         entry.relativePath = relativePath.isEmpty() ? entry.name : relativePath + QLatin1Char('/') + entry.name;
         entries.append(entry);
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(entries.begin(), entries.end(), [&](const RemoteDirectoryEntry &a, const RemoteDirectoryEntry &b) {
-        if (a.isDirectory != b.isDirectory)
-            return a.isDirectory;
-        return collator.compare(a.name, b.name) < 0;
-    });
+    sortDirectoryEntries(entries);
     co_return entries;
 }
 

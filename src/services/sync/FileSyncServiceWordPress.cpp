@@ -37,8 +37,9 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabase(
     const QString host = environment.localDbHost().value_or(QStringLiteral("127.0.0.1"));
     const QString user = environment.localDbUser().value_or(QStringLiteral("root"));
     const QString password = environment.localDbPassword().value_or(QString());
+    const ProgressHandler handler = std::move(progress);
     co_return co_await pullWordPressDatabaseInto(environment, localProjectFolder, localDatabaseName, serverSiteUrl,
-        localSiteUrl, mode, host, user, password, std::move(progress));
+        localSiteUrl, mode, host, user, password, handler);
 }
 
 QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseInto(
@@ -46,10 +47,6 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
     const QString &serverSiteUrl, const QString &localSiteUrl, DatabaseSyncMode mode, const QString &localHost,
     const QString &localUser, const QString &localPassword, ProgressHandler progress)
 {
-    const auto report = [&](const QString &text) {
-        if (progress)
-            progress(text);
-    };
     if (!environment.sshHost() || !environment.sshUser() || !environment.remotePath())
         co_return SyncResult { false, QStringLiteral("SSH or remote path not configured"), {}, false };
     // Only the full copy is built: a shop filter would need the dump filter, which nothing here asks for.
@@ -63,25 +60,23 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
     const std::optional<QString> sshPassword = environment.sshPassword();
     const std::optional<QString> keyPath = environment.sshKeyPath();
     const std::optional<QString> jumpHosts = environment.sshJumpHost();
-    const auto remote = [&](const QString &command) {
-        return sshCommand(sshUser, sshHost, port, sshPassword, keyPath, jumpHosts, command);
-    };
 
     Log::info(kCategory,
         QStringLiteral("Pulling WordPress database from ") + environment.displayName() + QStringLiteral("..."));
-    report(QStringLiteral("Exporting database on %1…").arg(environment.displayTitle()));
+    if (progress)
+        progress(QStringLiteral("Exporting database on %1…").arg(environment.displayTitle()));
     const QString fileName = QStringLiteral("wp_db_") + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()
         + QStringLiteral(".sql");
     const QString remoteDump = remotePath + QLatin1Char('/') + fileName;
     const QString localDump = QDir::temp().filePath(fileName);
-    const auto removeRemoteDump = [&]() -> QCoro::Task<void> {
-        const QString removal = remote(QStringLiteral("rm -f ") + shellQuote(remoteDump));
-        co_await executeSsh(removal, kStepTimeout, sshPassword);
-    };
+    const QString removal = sshCommand(
+        sshUser, sshHost, port, sshPassword, keyPath, jumpHosts, QStringLiteral("rm -f ") + shellQuote(remoteDump));
+    const QMap<QString, QString> noVariables;
 
     const QString exportCommand = QStringLiteral("umask 077; cd ") + shellQuote(remotePath)
         + QStringLiteral(" && wp db export ") + fileName + QStringLiteral(" --allow-root 2>&1 && ls -la ") + fileName;
-    const SyncResult exported = co_await executeSsh(remote(exportCommand), kStepTimeout, sshPassword);
+    const QString exportLine = sshCommand(sshUser, sshHost, port, sshPassword, keyPath, jumpHosts, exportCommand);
+    const SyncResult exported = co_await executeSsh(exportLine, kStepTimeout, sshPassword);
     const QString exportOutput = exported.output.value_or(QString());
     Log::info(kCategory, QStringLiteral("WP DB export output: ") + exportOutput.left(300));
     QString exportFailure;
@@ -95,12 +90,13 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
     else if (!exportOutput.contains(QLatin1String(".sql")) || exportOutput.contains(QLatin1String("cannot access")))
         exportFailure = QStringLiteral("Database export may have failed - no SQL file found");
     if (!exportFailure.isEmpty()) {
-        co_await removeRemoteDump();
+        co_await executeSsh(removal, kStepTimeout, sshPassword);
         co_return SyncResult { false, exportFailure, exported.output, false };
     }
     Log::success(kCategory, QStringLiteral("Remote dump created successfully"));
 
-    report(QStringLiteral("Downloading database…"));
+    if (progress)
+        progress(QStringLiteral("Downloading database…"));
     QString download = QStringLiteral("rsync -az ")
         + rsyncSshOption(port, sshPassword && !sshPassword->isEmpty(), keyPath, jumpHosts)
         + shellQuote(sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + remoteDump) + QLatin1Char(' ')
@@ -109,19 +105,15 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
         download = wrapWithExpect(download);
     const SyncResult downloaded = co_await executeSsh(download, kStepTimeout, sshPassword);
     if (!downloaded.success) {
-        co_await removeRemoteDump();
+        co_await executeSsh(removal, kStepTimeout, sshPassword);
         co_return SyncResult { false, QStringLiteral("Failed to download database dump: ") + downloaded.message,
             downloaded.output, false };
     }
-    const auto removeDumps = [&]() -> QCoro::Task<void> {
-        co_await removeRemoteDump();
-        QFile::remove(localDump);
-    };
 
     const QString check = QStringLiteral("grep -q -m1 'options`' %1 && echo 'tables=ok'; grep -q -m1 'siteurl' %1 && "
                                          "echo 'siteurl=ok'; echo 'done'")
                               .arg(shellQuote(localDump));
-    const SyncResult checked = co_await executeCommand(check, kStepTimeout);
+    const SyncResult checked = co_await executeCommand(check, kStepTimeout, noVariables);
     if (!checked.output.value_or(QString()).contains(QLatin1String("tables=ok")))
         Log::warning(kCategory, QStringLiteral("Warning: Dump file may be incomplete (no options table found)"));
 
@@ -137,13 +129,14 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
                          "    s/NO_FIELD_OPTIONS//gi;\n    s/NO_KEY_OPTIONS//gi;\n    s/NO_TABLE_OPTIONS//gi;\n"
                          "    s/,{2,}/,/g;\n    s/=\\x27,/=\\x27/g;\n    s/,\\x27/\\x27/g;\n    s/,\\)/)/g;\n  }\n' ")
         + shellQuote(localDump) + QStringLiteral(" 2>&1");
-    co_await executeCommand(modeFix, kStepTimeout);
+    co_await executeCommand(modeFix, kStepTimeout, noVariables);
     if (!QFile::exists(localDump)) {
-        co_await removeRemoteDump();
+        co_await executeSsh(removal, kStepTimeout, sshPassword);
         co_return SyncResult { false, QStringLiteral("SQL dump file not found after download"), {}, false };
     }
 
-    report(QStringLiteral("Importing database…"));
+    if (progress)
+        progress(QStringLiteral("Importing database…"));
     Log::info(kCategory, QStringLiteral("Importing database..."));
     const QString importArguments
         = QStringLiteral("--force --max-allowed-packet=512M --default-character-set=utf8mb4 "
@@ -168,7 +161,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
     else if (!importSucceeded && containsAny(text, { "Can't create database", "Unknown database" }))
         fatal = QStringLiteral("Database import failed: ") + text.left(300);
     if (!fatal.isEmpty()) {
-        co_await removeDumps();
+        co_await executeSsh(removal, kStepTimeout, sshPassword);
+        QFile::remove(localDump);
         co_return SyncResult { false, fatal, text, false };
     }
     if (!rowErrors.isEmpty())
@@ -180,7 +174,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
         Log::success(kCategory, QStringLiteral("Database imported successfully"));
 
     // Address rewrites and cache flushes only tidy up: a failure is a warning, never the pull's end.
-    report(QStringLiteral("Rewriting URLs…"));
+    if (progress)
+        progress(QStringLiteral("Rewriting URLs…"));
     const QString inSite = QStringLiteral("cd ") + shellQuote(localProjectFolder) + QStringLiteral(" && ");
     QStringList tidying { QStringLiteral("wp option update siteurl ") + shellQuote(localSiteUrl),
         QStringLiteral("wp option update home ") + shellQuote(localSiteUrl) };
@@ -196,7 +191,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
     tidying.append(QStringLiteral("wp cache flush"));
     bool rewriteIncomplete = false;
     for (const QString &step : tidying) {
-        const SyncResult done = co_await executeCommand(inSite + step, kStepTimeout);
+        const QString stepLine = inSite + step;
+        const SyncResult done = co_await executeCommand(stepLine, kStepTimeout, noVariables);
         if (!done.success) {
             Log::warning(kCategory,
                 QStringLiteral("Local site step failed (") + step + QStringLiteral("): ") + done.message.left(300));
@@ -205,8 +201,10 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
         }
     }
 
-    report(QStringLiteral("Wrapping up…"));
-    co_await removeDumps();
+    if (progress)
+        progress(QStringLiteral("Wrapping up…"));
+    co_await executeSsh(removal, kStepTimeout, sshPassword);
+    QFile::remove(localDump);
     QString message = QStringLiteral("Database pulled and URLs updated");
     if (rewriteIncomplete)
         message

@@ -177,6 +177,8 @@ bool CopiedDatabaseSettings::rewriteEnvDatabaseSettings(const QString &path, con
         const QString assignment = key + QLatin1Char('=') + value;
         if (found != lines.end())
             *found = assignment;
+        else if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.insert(lines.size() - 1, assignment); // the file keeps its final line break
         else
             lines.append(assignment);
     }

@@ -28,6 +28,20 @@ QString backquoted(const QString &name)
     return QStringLiteral("`") + name + QStringLiteral("`");
 }
 
+// The copy still names the production database: said in the step, the transcript and a notice that stays.
+void reportConfigFailure(
+    const QString &configName, const ServerDatabaseCopy::Output &output, ServerDatabaseCopy::Outcome &outcome)
+{
+    const QString message = QStringLiteral("Couldn't point %1 at the local database, so it still names the "
+                                           "production one. Edit it before opening the site.")
+                                .arg(configName);
+    output.appendStepOutput(message);
+    output.appendOutput(QStringLiteral("❌ ") + message + QLatin1Char('\n'));
+    if (output.showErrorNotice)
+        output.showErrorNotice(QStringLiteral("Local site still uses the production database"), message);
+    outcome.exitCode = 1;
+}
+
 } // namespace
 
 QString ServerDatabaseCopy::localDatabaseName(const QString &projectName)
@@ -104,23 +118,12 @@ QCoro::Task<ServerDatabaseCopy::Outcome> ServerDatabaseCopy::run(Input input, Ou
     production.setSshJumpHost(nonEmptyTrimmed(input.sshJumpHost));
     production.setRemotePath(input.sshRemotePath.trimmed());
 
-    const auto configFailure = [&]() {
-        const QString message = QStringLiteral("Couldn't point %1 at the local database, so it still names the "
-                                               "production one. Edit it before opening the site.")
-                                    .arg(configName);
-        output.appendStepOutput(message);
-        output.appendOutput(QStringLiteral("❌ ") + message + QLatin1Char('\n'));
-        if (output.showErrorNotice)
-            output.showErrorNotice(QStringLiteral("Local site still uses the production database"), message);
-        outcome.exitCode = 1;
-    };
-
     if (isWordPress) {
         const FileSyncService::ConfigUpdateResult pointed
             = co_await m_sync.updateLocalDatabaseConfig(folder, localName, login.user, login.password, kLocalHost);
         if (!pointed.success) {
             Log::warning(QStringLiteral("Project Creation"), pointed.message);
-            configFailure();
+            reportConfigFailure(configName, output, outcome);
             co_return outcome;
         }
         output.appendOutput(QStringLiteral("Pointed %1 at the local database.\n").arg(configName));
@@ -132,7 +135,7 @@ QCoro::Task<ServerDatabaseCopy::Outcome> ServerDatabaseCopy::run(Input input, Ou
         outcome.clonedRemoteDb = ClonedDatabase { copied->database, copied->host, copied->username, copied->password };
         if (!CopiedDatabaseSettings::rewriteEnvDatabaseSettings(
                 envPath, localName, copied->connection, login.user, login.password)) {
-            configFailure();
+            reportConfigFailure(configName, output, outcome);
             co_return outcome;
         }
         output.appendOutput(QStringLiteral("Pointed .env at the local database.\n"));
@@ -160,7 +163,9 @@ QCoro::Task<ServerDatabaseCopy::Outcome> ServerDatabaseCopy::run(Input input, Ou
     FileSyncService::SyncResult transfer;
     if (!isWordPress) {
         output.appendOutput(QStringLiteral("Cloning the database (mysqldump → import)…\n"));
-        transfer = co_await m_sync.pullDatabase(production, localName, kLocalHost, login.user, login.password);
+        const FileSyncService::ProgressHandler noProgress;
+        transfer
+            = co_await m_sync.pullDatabase(production, localName, kLocalHost, login.user, login.password, noProgress);
     } else {
         output.appendOutput(QStringLiteral("Cloning the WordPress database (export → import → rewrite URLs)…\n"));
         // One address for the whole site: http unless the local host serves it over https.
@@ -182,7 +187,8 @@ QCoro::Task<ServerDatabaseCopy::Outcome> ServerDatabaseCopy::run(Input input, Ou
                 = layout == WordPressLayout::bedrock ? QStringLiteral("home") : QStringLiteral("siteurl");
             const QString command = QStringLiteral("wp option get ") + option
                 + QStringLiteral(" --skip-plugins --skip-themes 2>/dev/null");
-            const FileSyncService::SyncResult asked = co_await m_sync.runCommand(command, production, std::nullopt, 60);
+            const std::optional<QString> noFolder;
+            const FileSyncService::SyncResult asked = co_await m_sync.runCommand(command, production, noFolder, 60);
             if (const std::optional<QString> found = siteUrlFromOutput(asked.output.value_or(QString()))) {
                 serverUrl = *found;
                 output.appendOutput(QStringLiteral("Using the server's site URL: ") + serverUrl + QLatin1Char('\n'));
@@ -195,8 +201,9 @@ QCoro::Task<ServerDatabaseCopy::Outcome> ServerDatabaseCopy::run(Input input, Ou
                                                            "database again.");
             }
         }
+        const FileSyncService::ProgressHandler noProgress;
         transfer = co_await m_sync.pullWordPressDatabaseInto(production, folder, localName, serverUrl, siteUrl,
-            FileSyncService::DatabaseSyncMode::full, kLocalHost, login.user, login.password);
+            FileSyncService::DatabaseSyncMode::full, kLocalHost, login.user, login.password, noProgress);
     }
 
     output.appendStepOutput(transfer.output.value_or(transfer.message));
