@@ -1,5 +1,7 @@
 #include "WizardTest.h"
 
+#include "SshServer.h"
+
 #include "core/AsyncProcess.h"
 #include "ui/components/Badge.h"
 #include "ui/components/BrowseInput.h"
@@ -191,6 +193,72 @@ TEST_F(StepPagesTest, pastingAnSshCommandFillsTheConnectionIn)
     EXPECT_FALSE(server->showsJumpOptions());
     EXPECT_TRUE(model().sshCopyJumpHost().isEmpty());
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(StepPagesTest, theServerCopyPageTestsTheConnectionAndListsTheSiteOverSsh)
+{
+    SshServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QString site = server.path(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/wp-content/themes/bricks")));
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/wp-content/uploads")));
+    QFile index(site + QStringLiteral("/index.php"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+
+    auto *step = qobject_cast<RemoteServerStepView *>(openSource(2));
+    ASSERT_NE(step, nullptr);
+    type(step->field(QStringLiteral("sshUser")), server.user());
+    type(step->field(QStringLiteral("sshHost")), QStringLiteral("127.0.0.1"));
+    type(step->field(QStringLiteral("sshPort")), QString::number(server.port()));
+    type(step->field(QStringLiteral("sshKey")), server.clientKeyPath());
+    type(step->field(QStringLiteral("sshRemotePath")), site);
+    ASSERT_EQ(model().sshCopyPort(), server.port());
+
+    click(step->testButton());
+    ASSERT_TRUE(eventually([&] { return model().sshCopyTestResult().has_value(); }));
+    settle();
+    EXPECT_TRUE(model().sshCopyTestResult()->success) << model().sshCopyTestResult()->message.toStdString();
+    EXPECT_NE(step->findChild<QWidget *>(QStringLiteral("testResult")), nullptr);
+
+    click(step->loadButton());
+    ASSERT_TRUE(eventually([&] { return step->isRemoteRootListed(); }));
+    settle();
+    EXPECT_TRUE(step->treeBox()->isVisibleTo(step));
+    QStringList listed;
+    for (const QWidget *row : step->treeBox()->findChildren<QWidget *>(QStringLiteral("treeRow")))
+        listed.append(row->property("relativePath").toString());
+    EXPECT_TRUE(listed.contains(QStringLiteral("wp-content"))) << listed.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("index.php")));
+
+    // Opening a folder lists it; unchecking it leaves everything inside out.
+    QWidget *content = nullptr;
+    for (QWidget *row : step->treeBox()->findChildren<QWidget *>(QStringLiteral("treeRow"))) {
+        if (row->property("relativePath").toString() == QLatin1String("wp-content"))
+            content = row;
+    }
+    ASSERT_NE(content, nullptr);
+    click(content->findChild<StyledButton *>(QStringLiteral("folderToggle")));
+    ASSERT_TRUE(eventually([&] { return model().remoteTreeExpanded().contains(QStringLiteral("wp-content")); }));
+    settle();
+    for (QWidget *row : step->treeBox()->findChildren<QWidget *>(QStringLiteral("treeRow"))) {
+        if (row->property("relativePath").toString() == QLatin1String("wp-content")) {
+            click(row->findChild<StyledButton *>(QStringLiteral("includeBox")));
+            break;
+        }
+    }
+    EXPECT_EQ(model().sshCopyExcludes(), QSet<QString> { QStringLiteral("wp-content") });
+    for (const QWidget *row : step->treeBox()->findChildren<QWidget *>(QStringLiteral("treeRow"))) {
+        if (row->property("relativePath").toString().startsWith(QLatin1String("wp-content/"))) {
+            EXPECT_FALSE(row->property("included").toBool());
+        }
+    }
+
+    // A changed host forgets the listing and the test.
+    type(step->field(QStringLiteral("sshHost")), QStringLiteral("localhost"));
+    EXPECT_FALSE(model().sshCopyTestResult().has_value());
+    EXPECT_FALSE(step->treeBox()->isVisibleTo(step));
+    EXPECT_TRUE(model().sshCopyExcludes().isEmpty());
 }
 
 TEST(SshDestinationTest, readsCommandsAddressesAndBareTargets)
