@@ -38,25 +38,6 @@ namespace {
 
 constexpr int pickLimit = 12;
 
-QString withTilde(const QString &path)
-{
-    const QString home = QDir::homePath();
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QStringLiteral("~") + path.mid(home.size());
-    return path;
-}
-
-QString expandTilde(const QString &path)
-{
-    if (path == QLatin1String("~"))
-        return QDir::homePath();
-    if (path.startsWith(QLatin1String("~/")))
-        return QDir::homePath() + path.mid(1);
-    return path;
-}
-
 QWidget *labelled(const QString &title, const QString &note, QWidget *field, QWidget *owner)
 {
     auto *box = new QWidget(owner);
@@ -449,12 +430,12 @@ void RemoteServerStepView::chooseRepoLocation()
     WizardFilePanels::Request request;
     request.chooseFolders = true;
     request.message = tr("Choose where the repo goes.");
-    const QString current = expandTilde(m_viewModel.sshCopyLinkedRepoDirectory().trimmed());
+    const QString current = WizardStyle::expandTilde(m_viewModel.sshCopyLinkedRepoDirectory().trimmed());
     if (QFileInfo::exists(current))
         request.startFolder = current;
     const QStringList chosen = WizardFilePanels::choose(request);
     if (!chosen.isEmpty())
-        m_viewModel.setSshCopyLinkedRepoDirectory(withTilde(chosen.first()));
+        m_viewModel.setSshCopyLinkedRepoDirectory(WizardStyle::withTilde(chosen.first()));
 }
 
 void RemoteServerStepView::refreshConnection()
@@ -724,10 +705,10 @@ void RemoteServerStepView::refreshSummary()
         auto *line = WizardStyle::row(6);
         row->setLayout(line);
         line->addWidget(new SymbolView(QStringLiteral("link"), 11, ComponentStyle::secondary(), row), 0, Qt::AlignTop);
-        QLabel *text
-            = WizardStyle::monoLabel(WordPressLinkedFolder::installRelativePath(folder.kind, folder.name, layout)
-                    + QStringLiteral(" → ") + withTilde(WordPressLinkedFolder::sourcePath(root, folder.repoSubpath)),
-                12, ComponentStyle::secondary(), row);
+        QLabel *text = WizardStyle::monoLabel(
+            WordPressLinkedFolder::installRelativePath(folder.kind, folder.name, layout) + QStringLiteral(" → ")
+                + WizardStyle::withTilde(WordPressLinkedFolder::sourcePath(root, folder.repoSubpath)),
+            12, ComponentStyle::secondary(), row);
         text->setObjectName(QStringLiteral("linkedSummary"));
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

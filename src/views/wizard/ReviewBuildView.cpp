@@ -31,14 +31,6 @@ namespace tessary {
 
 namespace {
 
-QString withTilde(const QString &path)
-{
-    const QString home = QDir::homePath();
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QStringLiteral("~") + path.mid(home.size());
-    return path;
-}
-
 QWidget *iconAndText(const QString &symbol, const QString &text, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -297,8 +289,8 @@ void ReviewBuildView::rebuild()
     if (m_viewModel.keepsLinkedRepo()) {
         auto *repository = new QWidget(this);
         auto *lines = WizardStyle::column(repository, 2);
-        lines->addWidget(
-            plain(withTilde(m_viewModel.linkedRepoPath()), 13, ComponentStyle::primary(), repository, true));
+        lines->addWidget(plain(
+            WizardStyle::withTilde(m_viewModel.linkedRepoPath()), 13, ComponentStyle::primary(), repository, true));
         const WordPressLayout layout = m_viewModel.wordpressLayout();
         for (const WordPressLinkedFolder &folder :
             WordPressLinkedFolder::folders(parseCommaList(m_viewModel.sshCopyLinkedThemeNames()),

@@ -6,6 +6,7 @@
 #include "ui/tokens/StatusTones.h"
 #include "ui/tokens/Theme.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -95,6 +96,25 @@ QWidget *labelWithNote(const QString &title, const QString &note, QWidget *paren
     layout->addWidget(label(note, 11, ComponentStyle::tertiary(), false, result));
     layout->addStretch(1);
     return result;
+}
+
+QString withTilde(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
+QString expandTilde(const QString &path)
+{
+    if (path == QLatin1String("~"))
+        return QDir::homePath();
+    if (path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
 }
 
 void clear(QLayout *layout)

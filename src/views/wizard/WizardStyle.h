@@ -34,6 +34,9 @@ QVBoxLayout *column(int spacing);
 QHBoxLayout *row(int spacing);
 // The label's text, then `secondary` in tertiary 11-point text on the same line.
 QWidget *labelWithNote(const QString &title, const QString &note, QWidget *parent = nullptr);
+// A path with the home folder written as "~", and back.
+QString withTilde(const QString &path);
+QString expandTilde(const QString &path);
 // Removes and deletes every item of a layout, nested layouts and widgets included.
 void clear(QLayout *layout);
 

@@ -18,16 +18,6 @@ namespace tessary {
 
 namespace {
 
-QString withTilde(const QString &path)
-{
-    const QString home = QDir::homePath();
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QStringLiteral("~") + path.mid(home.size());
-    return path;
-}
-
 QVBoxLayout *fieldBlock(const QString &title, QLineEdit *field, QWidget *owner)
 {
     auto *block = WizardStyle::column(6);
@@ -141,7 +131,7 @@ QString WordPressSiteFields::appendingPaths(const QString &list, const QStringLi
 {
     QStringList entries = parseWordPressInstallList(list);
     for (const QString &path : paths)
-        entries.append(withTilde(path));
+        entries.append(WizardStyle::withTilde(path));
     return entries.join(QStringLiteral(", "));
 }
 
