@@ -142,11 +142,19 @@ void ProjectCreationView::present(ModelContext &context, Project *draftProject, 
     QPointer<ModelContext> store(&context);
     QPointer<Project> draft(draftProject);
     QPointer<Stack> stack(initialStack);
-    AppSheetPresenter::shared().present(
-        id, [id] { AppSheetPresenter::shared().dismiss(id); }, true, true,
-        [store, draft, stack, id]() -> QWidget * {
-            return new ProjectCreationView(*store, draft, stack, [id] { AppSheetPresenter::shared().dismiss(id); });
-        });
+    auto shown = std::make_shared<QPointer<ProjectCreationView>>();
+    // A click on the backdrop or Escape outside the sheet never ends a running build; the sheet's own
+    // buttons decide then.
+    const auto onDismiss = [id, shown] {
+        if (*shown && (*shown)->viewModel().buildState().which() == Case::building)
+            return;
+        AppSheetPresenter::shared().dismiss(id);
+    };
+    AppSheetPresenter::shared().present(id, onDismiss, true, true, [store, draft, stack, id, shown]() -> QWidget * {
+        auto *view = new ProjectCreationView(*store, draft, stack, [id] { AppSheetPresenter::shared().dismiss(id); });
+        *shown = view;
+        return view;
+    });
 }
 
 int ProjectCreationView::currentStep(const BuildState &state)

@@ -118,6 +118,24 @@ TEST_F(ProjectCreationViewTest, aBlankProjectGoesFromSourceToReviewWithItsStepsL
     EXPECT_EQ(model().buildState().which(), Case::choosingStack);
 }
 
+TEST_F(ProjectCreationViewTest, returnContinuesAndEscapeAsksAboutTheDraft)
+{
+    openWizard();
+    sheet().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet()));
+    QTest::keyClick(&sheet(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model().buildState().which(), Case::choosingStack);
+    // Continue is disabled here (nothing chosen), so Return does nothing.
+    QTest::keyClick(&sheet(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model().buildState().which(), Case::choosingStack);
+    QTest::keyClick(&sheet(), Qt::Key_Escape);
+    settle();
+    ASSERT_NE(sheet().openDialog(), nullptr);
+    EXPECT_EQ(sheet().openDialog()->text(), QStringLiteral("Save this project as a draft?"));
+}
+
 TEST_F(ProjectCreationViewTest, theNameRuleWarnsAndHoldsContinueBack)
 {
     reachConfigure();
