@@ -185,11 +185,12 @@ RemoteServerStepView::RemoteServerStepView(ProjectCreationViewModel &viewModel, 
     auto *copy = WizardStyle::column(6);
     auto *copyHeader = WizardStyle::row(6);
     copyHeader->addWidget(WizardStyle::sectionLabel(tr("What to copy"), this));
-    copyHeader->addWidget(WizardStyle::label(
-        tr("optional — everything is copied unless you uncheck it"), 11, ComponentStyle::tertiary(), false, this));
+    // The note wraps rather than pushing the row wider than a narrow sheet.
+    copyHeader->addWidget(WizardStyle::label(tr("optional — everything is copied unless you uncheck it"), 11,
+                              ComponentStyle::tertiary(), true, this),
+        1);
     m_treeHeaderCount = WizardStyle::column(0);
     copyHeader->addLayout(m_treeHeaderCount);
-    copyHeader->addStretch(1);
     m_loadButton = compactButton(tr("Load folders"), QStringLiteral("folder.badge.questionmark"), this);
     m_loadButton->setObjectName(QStringLiteral("loadFolders"));
     copyHeader->addWidget(m_loadButton);
