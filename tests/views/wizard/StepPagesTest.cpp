@@ -3,6 +3,8 @@
 #include "SshServer.h"
 
 #include "core/AsyncProcess.h"
+#include "models/Stack.h"
+#include "platform/UserDefaults.h"
 #include "ui/components/Badge.h"
 #include "ui/components/BrowseInput.h"
 #include "ui/components/PathHoverChip.h"
@@ -14,6 +16,7 @@
 #include "views/wizard/ReviewBuildView.h"
 #include "views/wizard/SourceStepView.h"
 #include "views/wizard/SshDestination.h"
+#include "views/wizard/StackStepView.h"
 #include "views/wizard/WizardRadioRow.h"
 
 #include <QClipboard>
@@ -259,6 +262,56 @@ TEST_F(StepPagesTest, theServerCopyPageTestsTheConnectionAndListsTheSiteOverSsh)
     EXPECT_FALSE(model().sshCopyTestResult().has_value());
     EXPECT_FALSE(step->treeBox()->isVisibleTo(step));
     EXPECT_TRUE(model().sshCopyExcludes().isEmpty());
+}
+
+TEST_F(StepPagesTest, stacksAreGroupedSearchedAndStarredIntoPopular)
+{
+    const auto add = [this](const QString &name, const std::optional<QString> &builtIn, bool draft = false) {
+        Stack::Definition definition;
+        definition.name = name;
+        definition.stackDescription = QStringLiteral("About ") + name;
+        definition.builtInIdentifier = builtIn;
+        Stack *stack = context().insert(std::make_unique<Stack>(definition));
+        stack->setIsDraft(draft);
+        return stack;
+    };
+    add(QStringLiteral("Zeta"), std::nullopt);
+    add(QStringLiteral("Laravel API"), QStringLiteral("laravel-api"));
+    Stack *astro = add(QStringLiteral("astro"), std::nullopt);
+    add(QStringLiteral("Hidden draft"), std::nullopt, true);
+    ASSERT_TRUE(context().save().has_value());
+    UserDefaults::standard().remove(QString::fromLatin1(StackStepView::favoritesKey));
+
+    auto *stacks = qobject_cast<StackStepView *>(openSource(0));
+    ASSERT_NE(stacks, nullptr);
+    const auto names = [](const QList<Stack *> &list) {
+        QStringList result;
+        for (const Stack *stack : list)
+            result.append(stack->name());
+        return result;
+    };
+    EXPECT_EQ(stacks->sectionTitles(), (QStringList { QStringLiteral("Popular"), QStringLiteral("All Stacks") }));
+    EXPECT_EQ(names(stacks->popularStacks()), QStringList { QStringLiteral("Laravel API") });
+    EXPECT_EQ(stacks->otherStacks().size(), 2);
+    // The first stack in the store's order is chosen on arrival, and the runtime is left alone.
+    ASSERT_NE(model().selectedStack(), nullptr);
+    EXPECT_EQ(model().selectedStack()->id(), stacks->searchResults().first()->id());
+    EXPECT_TRUE(primary()->isEnabled());
+
+    stacks->toggleFavorite(astro);
+    EXPECT_TRUE(names(stacks->popularStacks()).contains(QStringLiteral("astro")));
+    EXPECT_EQ(UserDefaults::standard().stringList(QString::fromLatin1(StackStepView::favoritesKey)),
+        QStringList { StackStepView::favoriteKey(*astro) });
+    stacks->toggleFavorite(astro);
+    EXPECT_FALSE(names(stacks->popularStacks()).contains(QStringLiteral("astro")));
+
+    type(stacks->searchField(), QStringLiteral("ASTRO"));
+    EXPECT_EQ(stacks->sectionTitles(), QStringList { QStringLiteral("Stacks") });
+    EXPECT_EQ(names(stacks->searchResults()), QStringList { QStringLiteral("astro") });
+    type(stacks->searchField(), QStringLiteral("draft"));
+    EXPECT_TRUE(stacks->searchResults().isEmpty());
+    EXPECT_TRUE(stacks->sectionTitles().isEmpty());
+    UserDefaults::standard().remove(QString::fromLatin1(StackStepView::favoritesKey));
 }
 
 TEST(SshDestinationTest, readsCommandsAddressesAndBareTargets)
