@@ -260,4 +260,25 @@ TEST_F(ProjectCreationViewTest, aDraftIsSavedAndClosesOnlyAfterTheStoreTookIt)
     EXPECT_TRUE(drafts->first()->isDraft());
 }
 
+TEST_F(ProjectCreationViewTest, aStoredDraftReopensWhereItStoodAndAsksAboutItsChanges)
+{
+    reachConfigure();
+    type(configure()->nameField(), QStringLiteral("resumed"));
+    Project *draft = model().saveDraft(context(), model().draftStack());
+    ASSERT_FALSE(context().hasChanges());
+
+    openWizard(draft);
+    settle();
+    EXPECT_EQ(model().buildState().which(), Case::configuring);
+    EXPECT_EQ(model().configuration().projectName, QStringLiteral("resumed"));
+    ASSERT_NE(configure(), nullptr);
+    EXPECT_EQ(configure()->nameField()->text(), QStringLiteral("resumed"));
+    click(sheet().findChild<WizardHeader *>()->closeButton());
+    ASSERT_NE(sheet().openDialog(), nullptr);
+    EXPECT_EQ(sheet().openDialog()->text(), QStringLiteral("Save changes to this draft?"));
+    EXPECT_NE(dialogButton(QStringLiteral("Discard Changes")), nullptr);
+    click(dialogButton(QStringLiteral("Discard Changes")));
+    EXPECT_EQ(dismissals, 1);
+}
+
 } // namespace

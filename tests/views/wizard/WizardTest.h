@@ -49,9 +49,10 @@ protected:
         UiTest::TearDown();
     }
 
-    ProjectCreationView &openWizard()
+    ProjectCreationView &openWizard(Project *draft = nullptr)
     {
-        m_sheet = std::make_unique<ProjectCreationView>(*m_context, nullptr, nullptr, [this] { ++dismissals; });
+        m_sheet.reset();
+        m_sheet = std::make_unique<ProjectCreationView>(*m_context, draft, nullptr, [this] { ++dismissals; });
         m_sheet->resize(m_sheet->sizeHint());
         m_sheet->show();
         QApplication::processEvents();
