@@ -24,6 +24,7 @@
 #include "views/wizard/WizardFooter.h"
 #include "views/wizard/WizardHeader.h"
 #include "views/wizard/WizardRail.h"
+#include "views/wizard/WizardStepRow.h"
 #include "views/wizard/WizardStyle.h"
 
 #include <QDir>
@@ -248,7 +249,7 @@ void ProjectCreationView::adopt(std::shared_ptr<ProjectCreationViewModel> viewMo
                 && m_viewModel->buildState().which() != m_shownCase)
                 rebuild();
             else if (field == ProjectCreationViewModel::Field::source && m_rail)
-                rebuild();
+                m_rail->rows()[1]->setLabel(stepTwoLabel());
             else
                 refreshFooter();
         });

@@ -66,6 +66,11 @@ WizardStepRow::WizardStepRow(int number, const QString &label, StepState state, 
     layout->addWidget(m_label, 1);
 }
 
+void WizardStepRow::setLabel(const QString &label)
+{
+    m_label->setText(label);
+}
+
 QString WizardStepRow::label() const
 {
     return m_label->text();

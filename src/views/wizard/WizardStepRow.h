@@ -18,6 +18,7 @@ public:
 
     StepState state() const { return m_state; }
     QString label() const;
+    void setLabel(const QString &label);
 
 private:
     class Marker;

@@ -63,6 +63,13 @@ TEST_F(ProjectCreationViewTest, aBlankProjectGoesFromSourceToReviewWithItsStepsL
     using S = WizardStepRow::StepState;
     EXPECT_EQ(railStates(), (QList<S> { S::active, S::upcoming, S::upcoming, S::upcoming }));
 
+    // The rail names the second step after the source chosen.
+    auto *sources = qobject_cast<SourceStepView *>(sheet().currentStepView());
+    ASSERT_NE(sources, nullptr);
+    click(sources->rows()[3]);
+    EXPECT_EQ(sheet().rail()->rows()[1]->label(), QStringLiteral("Folder"));
+    EXPECT_EQ(sheet().currentStepView(), sources);
+    click(sources->rows()[0]);
     click(primary());
     EXPECT_EQ(sheet().footer()->stepLabel()->text(), QStringLiteral("Step 2 of 4"));
     EXPECT_EQ(sheet().rail()->rows()[1]->label(), QStringLiteral("Stack"));
