@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QLineEdit;
@@ -11,7 +12,8 @@ class ProjectCreationViewModel;
 // The second step of a clone: the repository's address and an optional branch, stored as typed.
 class CloneRepoStepView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(CloneRepoStepView)
 
 public:
     explicit CloneRepoStepView(ProjectCreationViewModel &viewModel, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ServiceSpec.h"
+#include <QCoreApplication>
 
 #include <QStringList>
 #include <QWidget>
@@ -22,7 +23,8 @@ class WordPressSiteFields;
 // and for a WordPress stack the site fields. Every field writes straight into the view model.
 class ConfigureStepView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(ConfigureStepView)
 
 public:
     explicit ConfigureStepView(ProjectCreationViewModel &viewModel, QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -12,7 +13,8 @@ class ProjectCreationViewModel;
 // The second step of an import: the folder on disk, the kind of project found in it and its branch.
 class ImportFolderStepView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(ImportFolderStepView)
 
 public:
     explicit ImportFolderStepView(ProjectCreationViewModel &viewModel, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/BuildState.h"
+#include <QCoreApplication>
 
 #include <QPointer>
 #include <QSize>
@@ -27,7 +28,8 @@ class WizardRail;
 // model for its whole life, asks before closing over unsaved input and before overwriting a folder.
 class ProjectCreationView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(ProjectCreationView)
 
 public:
     // What the sheet shows while a build runs or after it ended; the build screens install theirs.

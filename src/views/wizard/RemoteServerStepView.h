@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/WordPressLinkedFolder.h"
+#include <QCoreApplication>
 
 #include <QSet>
 #include <QWidget>
@@ -19,7 +20,8 @@ class StyledButton;
 // kept in a repository of their own.
 class RemoteServerStepView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(RemoteServerStepView)
 
 public:
     explicit RemoteServerStepView(ProjectCreationViewModel &viewModel, QWidget *parent = nullptr);

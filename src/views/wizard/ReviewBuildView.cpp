@@ -137,7 +137,7 @@ QString ReviewBuildView::branch(const ProjectCreationViewModel &viewModel)
 
 QList<ReviewRow *> ReviewBuildView::rows() const
 {
-    return findChildren<ReviewRow *>();
+    return WizardStyle::descendants<ReviewRow>(this);
 }
 
 QString ReviewBuildView::rowText(const QString &label) const

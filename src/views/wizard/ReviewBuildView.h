@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -13,7 +14,8 @@ class ReviewRow;
 // with a Recheck button. It writes nothing.
 class ReviewBuildView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(ReviewBuildView)
 
 public:
     explicit ReviewBuildView(ProjectCreationViewModel &viewModel, QWidget *parent = nullptr);

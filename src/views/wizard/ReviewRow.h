@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QLabel;
@@ -9,7 +10,8 @@ namespace tessary {
 // One line of the review summary: a 96-point label column and the value beside it.
 class ReviewRow : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(ReviewRow)
 
 public:
     ReviewRow(const QString &label, QWidget *value, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ProjectSource.h"
+#include <QCoreApplication>
 
 #include <QList>
 #include <QWidget>
@@ -14,7 +15,8 @@ class WizardRadioRow;
 // Continue moves on.
 class SourceStepView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(SourceStepView)
 
 public:
     explicit SourceStepView(ProjectCreationViewModel &viewModel, QWidget *parent = nullptr);

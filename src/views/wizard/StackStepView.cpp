@@ -228,7 +228,7 @@ QStringList StackStepView::sectionTitles() const
 
 QList<WizardRadioRow *> StackStepView::stackRows() const
 {
-    return m_lists->findChildren<WizardRadioRow *>();
+    return WizardStyle::descendants<WizardRadioRow>(m_lists);
 }
 
 void StackStepView::reloadStacks()

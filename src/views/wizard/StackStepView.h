@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSet>
 #include <QWidget>
@@ -18,7 +19,8 @@ class WizardRadioRow;
 // star that keeps a stack in Popular, and the blank project with its type.
 class StackStepView : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(StackStepView)
 
 public:
     static constexpr const char *favoritesKey = "favoriteStackIDs";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +16,8 @@ class StyledButton;
 // action: Return presses it while it is enabled.
 class WizardFooter : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(WizardFooter)
 
 public:
     // A field with this property set keeps Return to itself (the password field).

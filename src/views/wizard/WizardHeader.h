@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +14,8 @@ class SheetCloseButton;
 // The wizard's title, subtitle and close button; the close button also answers Escape.
 class WizardHeader : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(WizardHeader)
 
 public:
     WizardHeader(

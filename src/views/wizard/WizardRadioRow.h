@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
 class QHBoxLayout;
 class QLabel;
@@ -13,7 +14,8 @@ class SymbolView;
 // takes the click; hovering an unselected row tints it.
 class WizardRadioRow : public QAbstractButton
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(WizardRadioRow)
 
 public:
     WizardRadioRow(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QWidget>
 
@@ -11,7 +12,8 @@ class WizardStepRow;
 // ringed in the accent colour.
 class WizardRail : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(WizardRail)
 
 public:
     static constexpr int width = 205;

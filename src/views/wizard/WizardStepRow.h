@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QLabel;
@@ -9,7 +10,8 @@ namespace tessary {
 // One step of the wizard's rail: a numbered marker (a check once done) and the step's label.
 class WizardStepRow : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(WizardStepRow)
 
 public:
     enum class StepState { complete, active, upcoming };

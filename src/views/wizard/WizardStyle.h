@@ -3,7 +3,9 @@
 #include "ui/tokens/DynamicColor.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
@@ -37,6 +39,18 @@ QWidget *labelWithNote(const QString &title, const QString &note, QWidget *paren
 // A path with the home folder written as "~", and back.
 QString withTilde(const QString &path);
 QString expandTilde(const QString &path);
+// Every descendant widget of a type; the wizard's own widgets have no meta-object, so
+// findChildren cannot tell them apart.
+template <typename T> QList<T *> descendants(const QWidget *parent)
+{
+    QList<T *> found;
+    for (QWidget *child : parent->findChildren<QWidget *>()) {
+        if (auto *typed = dynamic_cast<T *>(child))
+            found.append(typed);
+    }
+    return found;
+}
+
 // Removes and deletes every item of a layout, nested layouts and widgets included.
 void clear(QLayout *layout);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QLineEdit;
@@ -13,7 +14,8 @@ class ProjectCreationViewModel;
 // themes and plugins to install. The administrator password is generated, never asked for.
 class WordPressSiteFields : public QWidget
 {
-    Q_OBJECT
+    // No signals of its own: plain widgets without meta-object code, translated under their own name.
+    Q_DECLARE_TR_FUNCTIONS(WordPressSiteFields)
 
 public:
     explicit WordPressSiteFields(ProjectCreationViewModel &viewModel, QWidget *parent = nullptr);

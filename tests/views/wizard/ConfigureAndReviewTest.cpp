@@ -33,7 +33,7 @@ protected:
         model().refreshServices();
         model().setBuildState(BuildState(Case::configuring));
         settle();
-        return qobject_cast<ConfigureStepView *>(sheet().currentStepView());
+        return dynamic_cast<ConfigureStepView *>(sheet().currentStepView());
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(ConfigureAndReviewTest, theRuntimePickerMovesOffAnUnavailableRuntimeAndEx
     model().setSelectedRuntimeId(registry.herd().id());
     model().setBuildState(BuildState(Case::configuring));
     settle();
-    auto *step = qobject_cast<ConfigureStepView *>(sheet().currentStepView());
+    auto *step = dynamic_cast<ConfigureStepView *>(sheet().currentStepView());
     ASSERT_NE(step, nullptr);
     // The first available runtime in registry order, else Laravel Herd.
     QString expected = registry.herd().id();
@@ -229,7 +229,7 @@ TEST_F(ConfigureAndReviewTest, theFolderTreeDimsWhatIsLeftOutAndCountsTheSkipped
     model().setSource(ProjectSource::copyFromServer);
     model().setBuildState(BuildState(Case::copyingFromServer));
     settle();
-    auto *server = qobject_cast<RemoteServerStepView *>(sheet().currentStepView());
+    auto *server = dynamic_cast<RemoteServerStepView *>(sheet().currentStepView());
     ASSERT_NE(server, nullptr);
     using Entry = FileSyncService::RemoteDirectoryEntry;
     model().setRemoteTreeChildren(

@@ -36,14 +36,14 @@ protected:
         openWizard();
         click(primary());
         ASSERT_EQ(model().buildState().which(), Case::choosingStack);
-        auto *stacks = qobject_cast<StackStepView *>(sheet().currentStepView());
+        auto *stacks = dynamic_cast<StackStepView *>(sheet().currentStepView());
         ASSERT_NE(stacks, nullptr);
         click(stacks->blankRow());
         click(primary());
         ASSERT_EQ(model().buildState().which(), Case::configuring);
     }
 
-    ConfigureStepView *configure() { return qobject_cast<ConfigureStepView *>(sheet().currentStepView()); }
+    ConfigureStepView *configure() { return dynamic_cast<ConfigureStepView *>(sheet().currentStepView()); }
 
     QList<WizardStepRow::StepState> railStates()
     {
@@ -64,7 +64,7 @@ TEST_F(ProjectCreationViewTest, aBlankProjectGoesFromSourceToReviewWithItsStepsL
     EXPECT_EQ(railStates(), (QList<S> { S::active, S::upcoming, S::upcoming, S::upcoming }));
 
     // The rail names the second step after the source chosen.
-    auto *sources = qobject_cast<SourceStepView *>(sheet().currentStepView());
+    auto *sources = dynamic_cast<SourceStepView *>(sheet().currentStepView());
     ASSERT_NE(sources, nullptr);
     click(sources->rows()[3]);
     EXPECT_EQ(sheet().rail()->rows()[1]->label(), QStringLiteral("Folder"));
@@ -76,7 +76,7 @@ TEST_F(ProjectCreationViewTest, aBlankProjectGoesFromSourceToReviewWithItsStepsL
     EXPECT_EQ(railStates(), (QList<S> { S::complete, S::active, S::upcoming, S::upcoming }));
     // No stacks in the store: nothing is chosen until the blank project is.
     EXPECT_FALSE(primary()->isEnabled());
-    auto *stacks = qobject_cast<StackStepView *>(sheet().currentStepView());
+    auto *stacks = dynamic_cast<StackStepView *>(sheet().currentStepView());
     ASSERT_NE(stacks, nullptr);
     EXPECT_FALSE(stacks->projectTypeRow()->isVisible());
     click(stacks->blankRow());
@@ -104,7 +104,7 @@ TEST_F(ProjectCreationViewTest, aBlankProjectGoesFromSourceToReviewWithItsStepsL
     ASSERT_EQ(model().buildState().which(), Case::reviewingSpecifications);
     EXPECT_EQ(sheet().footer()->stepLabel()->text(), QStringLiteral("Step 4 of 4"));
     EXPECT_EQ(primary()->text(), QStringLiteral("Create project"));
-    auto *review = qobject_cast<ReviewBuildView *>(sheet().currentStepView());
+    auto *review = dynamic_cast<ReviewBuildView *>(sheet().currentStepView());
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->rowText(QStringLiteral("Name")), QStringLiteral("Storefront"));
     EXPECT_EQ(review->rowText(QStringLiteral("Domain")), QStringLiteral("storefront.test"));
@@ -201,14 +201,14 @@ TEST_F(ProjectCreationViewTest, closingWithUnsavedInputOffersADraftAndDiscardClo
     click(back());
     EXPECT_EQ(dismissals, 1);
     click(primary());
-    click(sheet().findChild<WizardHeader *>()->closeButton());
+    click(WizardStyle::descendants<WizardHeader>(&sheet()).first()->closeButton());
     ASSERT_NE(sheet().openDialog(), nullptr);
     EXPECT_EQ(sheet().openDialog()->text(), QStringLiteral("Save this project as a draft?"));
     EXPECT_EQ(
         sheet().openDialog()->informativeText(), QStringLiteral("Pick up where you left off from Drafts in Projects."));
     click(dialogButton(QStringLiteral("Keep Editing")));
     EXPECT_EQ(dismissals, 1);
-    click(sheet().findChild<WizardHeader *>()->closeButton());
+    click(WizardStyle::descendants<WizardHeader>(&sheet()).first()->closeButton());
     click(dialogButton(QStringLiteral("Discard")));
     EXPECT_EQ(dismissals, 2);
     auto projects = context().fetch<Project>();
@@ -234,7 +234,7 @@ TEST_F(ProjectCreationViewTest, aDraftIsSavedAndClosesOnlyAfterTheStoreTookIt)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("refusing"));
 
-    click(sheet().findChild<WizardHeader *>()->closeButton());
+    click(WizardStyle::descendants<WizardHeader>(&sheet()).first()->closeButton());
     click(dialogButton(QStringLiteral("Save Draft")));
     settle();
     EXPECT_EQ(dismissals, 0);
@@ -253,7 +253,7 @@ TEST_F(ProjectCreationViewTest, aDraftIsSavedAndClosesOnlyAfterTheStoreTookIt)
         ASSERT_TRUE(query.exec(QStringLiteral("DROP TRIGGER refuse")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("allowing"));
-    click(sheet().findChild<WizardHeader *>()->closeButton());
+    click(WizardStyle::descendants<WizardHeader>(&sheet()).first()->closeButton());
     // The refused write left the draft pending, so the prompt now speaks of changes to it.
     EXPECT_EQ(sheet().openDialog()->text(), QStringLiteral("Save changes to this draft?"));
     click(dialogButton(QStringLiteral("Save Changes")));
@@ -280,7 +280,7 @@ TEST_F(ProjectCreationViewTest, aStoredDraftReopensWhereItStoodAndAsksAboutItsCh
     EXPECT_EQ(model().configuration().projectName, QStringLiteral("resumed"));
     ASSERT_NE(configure(), nullptr);
     EXPECT_EQ(configure()->nameField()->text(), QStringLiteral("resumed"));
-    click(sheet().findChild<WizardHeader *>()->closeButton());
+    click(WizardStyle::descendants<WizardHeader>(&sheet()).first()->closeButton());
     ASSERT_NE(sheet().openDialog(), nullptr);
     EXPECT_EQ(sheet().openDialog()->text(), QStringLiteral("Save changes to this draft?"));
     EXPECT_NE(dialogButton(QStringLiteral("Discard Changes")), nullptr);

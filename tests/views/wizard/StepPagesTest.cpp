@@ -40,7 +40,7 @@ protected:
     QWidget *openSource(int row)
     {
         openWizard();
-        auto *source = qobject_cast<SourceStepView *>(sheet().currentStepView());
+        auto *source = dynamic_cast<SourceStepView *>(sheet().currentStepView());
         EXPECT_NE(source, nullptr);
         click(source->rows()[row]);
         click(primary());
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(StepPagesTest, theClonePageTakesAnAddressAndABranchAndReviewsThem)
 {
-    auto *clone = qobject_cast<CloneRepoStepView *>(openSource(1));
+    auto *clone = dynamic_cast<CloneRepoStepView *>(openSource(1));
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(model().buildState().which(), Case::cloningRepository);
     EXPECT_FALSE(primary()->isEnabled());
@@ -92,7 +92,7 @@ TEST_F(StepPagesTest, theClonePageTakesAnAddressAndABranchAndReviewsThem)
     model().setConfiguration(configuration);
     click(primary());
     ASSERT_EQ(model().buildState().which(), Case::reviewingSpecifications);
-    auto *review = qobject_cast<ReviewBuildView *>(sheet().currentStepView());
+    auto *review = dynamic_cast<ReviewBuildView *>(sheet().currentStepView());
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->rowText(QStringLiteral("Source")), QStringLiteral("Clone · github.com"));
     EXPECT_EQ(review->rowText(QStringLiteral("Branch")), QStringLiteral("release/2.0"));
@@ -114,7 +114,7 @@ TEST_F(StepPagesTest, theImportPageShowsTheFolderItsTypeAndBranch)
     runGit(project, { QStringLiteral("add"), QStringLiteral(".") });
     runGit(project, { QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first") });
 
-    auto *import = qobject_cast<ImportFolderStepView *>(openSource(3));
+    auto *import = dynamic_cast<ImportFolderStepView *>(openSource(3));
     ASSERT_NE(import, nullptr);
     EXPECT_FALSE(import->detectionRow()->isVisible());
     EXPECT_FALSE(primary()->isEnabled());
@@ -138,7 +138,7 @@ TEST_F(StepPagesTest, theImportPageShowsTheFolderItsTypeAndBranch)
 
 TEST_F(StepPagesTest, theServerCopyPageHoldsContinueBackUntilTheConnectionIsComplete)
 {
-    auto *server = qobject_cast<RemoteServerStepView *>(openSource(2));
+    auto *server = dynamic_cast<RemoteServerStepView *>(openSource(2));
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(model().buildState().which(), Case::copyingFromServer);
     EXPECT_FALSE(primary()->isEnabled());
@@ -167,7 +167,7 @@ TEST_F(StepPagesTest, theServerCopyPageHoldsContinueBackUntilTheConnectionIsComp
 
 TEST_F(StepPagesTest, pastingAnSshCommandFillsTheConnectionIn)
 {
-    auto *server = qobject_cast<RemoteServerStepView *>(openSource(2));
+    auto *server = dynamic_cast<RemoteServerStepView *>(openSource(2));
     ASSERT_NE(server, nullptr);
     const QString command = QStringLiteral("ssh -p 2222 -J jump@10.0.0.1 ada@shop.example.com");
     QGuiApplication::clipboard()->setText(command);
@@ -209,7 +209,7 @@ TEST_F(StepPagesTest, theServerCopyPageTestsTheConnectionAndListsTheSiteOverSsh)
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
 
-    auto *step = qobject_cast<RemoteServerStepView *>(openSource(2));
+    auto *step = dynamic_cast<RemoteServerStepView *>(openSource(2));
     ASSERT_NE(step, nullptr);
     type(step->field(QStringLiteral("sshUser")), server.user());
     type(step->field(QStringLiteral("sshHost")), QStringLiteral("127.0.0.1"));
@@ -282,7 +282,7 @@ TEST_F(StepPagesTest, stacksAreGroupedSearchedAndStarredIntoPopular)
     ASSERT_TRUE(context().save().has_value());
     UserDefaults::standard().remove(QString::fromLatin1(StackStepView::favoritesKey));
 
-    auto *stacks = qobject_cast<StackStepView *>(openSource(0));
+    auto *stacks = dynamic_cast<StackStepView *>(openSource(0));
     ASSERT_NE(stacks, nullptr);
     const auto names = [](const QList<Stack *> &list) {
         QStringList result;

@@ -9,6 +9,7 @@
 #include "views/wizard/ProjectCreationView.h"
 #include "views/wizard/WizardFilePanels.h"
 #include "views/wizard/WizardFooter.h"
+#include "views/wizard/WizardStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
