@@ -126,10 +126,16 @@ QCoro::Task<std::optional<QString>> ContainerService::resolveBinaryPath()
     // Refused now, asked again later: nothing is kept.
     if (!PermissionsService::isShellExecutionEnabled())
         co_return std::nullopt;
-    if (!m_lookup) {
+    // Kept here rather than read back from m_lookup: when the shell has ended before its outcome is
+    // awaited, or could not start, the lookup below runs to its end at once and clears m_lookup.
+    QFuture<std::optional<QString>> lookup;
+    if (m_lookup) {
+        lookup = *m_lookup;
+    } else {
         auto promise = std::make_shared<QPromise<std::optional<QString>>>();
         promise->start();
-        m_lookup = std::make_shared<QFuture<std::optional<QString>>>(promise->future());
+        lookup = promise->future();
+        m_lookup = std::make_shared<QFuture<std::optional<QString>>>(lookup);
         fireAndForget([](QPointer<ContainerService> self,
                           std::shared_ptr<QPromise<std::optional<QString>>> answer) -> QCoro::Task<void> {
             std::optional<QString> found = co_await self->lookUpInLoginShell();
@@ -141,7 +147,6 @@ QCoro::Task<std::optional<QString>> ContainerService::resolveBinaryPath()
             answer->finish();
         }(this, promise));
     }
-    const QFuture<std::optional<QString>> lookup = *m_lookup;
     co_return co_await lookup;
 }
 

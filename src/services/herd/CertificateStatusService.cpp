@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -154,7 +155,9 @@ void CertificateStatusService::check(const QSet<QString> &keys)
     QHash<QString, QString> folders;
     for (const QString &key : std::as_const(pending))
         folders.insert(key, certificateFolder(key));
-    fireAndForget(readAndApply(pending, folders));
+    // Started on a later turn of the event loop: a read that is done at once would otherwise be applied,
+    // and its signals sent, inside this call, and the caller would not find its domains in flight.
+    QTimer::singleShot(0, this, [this, pending, folders] { fireAndForget(readAndApply(pending, folders)); });
 }
 
 QCoro::Task<void> CertificateStatusService::readAndApply(QSet<QString> pending, QHash<QString, QString> folders)

@@ -51,7 +51,8 @@ public:
     QStringList siteUrls(const QList<Project *> &projects);
     // Checks the domains never checked or last checked six hours ago or more.
     void refreshIfStale(const QStringList &siteUrls);
-    // Checks every given domain.
+    // Checks every given domain. Both return with the domains they start in flight; the readings are
+    // applied on a later turn of the event loop.
     void refresh(const QStringList &siteUrls);
     // Re-secures the site through its host (re-creating a secure proxy when the domain is one), reads
     // its certificate again and logs the outcome: true when the host succeeded and the new

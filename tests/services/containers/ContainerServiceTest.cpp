@@ -150,6 +150,11 @@ TEST_F(ContainerServiceTest, MissingEngineGivesNothing)
     auto service = serviceWith({ folder.filePath(QStringLiteral("nope")) }, loginShell("", 1));
     const QStringList arguments { QStringLiteral("info") };
     EXPECT_EQ(test::await(service->runCLI(arguments, 5)), std::nullopt);
+
+    // A login shell that cannot start answers at once, before the lookup has been awaited.
+    auto shellless = serviceWith({}, folder.filePath(QStringLiteral("no-shell")));
+    EXPECT_EQ(test::await(shellless->resolveBinaryPath()), std::nullopt);
+    EXPECT_EQ(test::await(shellless->runCLI(arguments, 5)), std::nullopt);
 }
 
 TEST_F(ContainerServiceTest, ExitStatusAndBothOutputsComeBackAsWritten)
