@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "services/EngineServices.h"
 #include "services/build/BuiltInStackSeeding.h"
+#include "services/creation/ProjectCreationViewModel.h"
 #include "services/herd/PHPService.h"
 #include "services/lifecycle/RunningOperations.h"
 #include "services/store/DatabaseBackupService.h"
@@ -27,6 +28,9 @@
 #include "ui/tokens/FocusVisibilityService.h"
 #include "ui/tokens/SystemAppearance.h"
 #include "ui/tokens/ThemeModifier.h"
+#include "views/build/BuildProgressView.h"
+#include "views/build/BuildingView.h"
+#include "views/wizard/ProjectCreationView.h"
 
 #include <QTimer>
 
@@ -73,6 +77,19 @@ CompositionRoot::CompositionRoot(const Options &options)
     m_tooltips = std::make_unique<OwnedShared<TooltipWindowController>>();
     m_popupMenus = std::make_unique<OwnedShared<PopupMenuService>>();
     m_terminals = std::make_unique<OwnedShared<TerminalSessionStore>>();
+    // The wizard shows a running build in the full-window building view and its outcome on the result
+    // screen.
+    ProjectCreationView::setBuildViewFactory(
+        [](ProjectCreationViewModel &model, const ProjectCreationView::BuildViewCallbacks &callbacks) -> QWidget * {
+            switch (model.buildState().which()) {
+            case BuildState::Case::completed:
+            case BuildState::Case::failed:
+            case BuildState::Case::cancelled:
+                return new BuildProgressView(model, nullptr, callbacks.onClose, callbacks.onCreateAnother);
+            default:
+                return new BuildingView(model, callbacks.onMinimize, callbacks.onClose);
+            }
+        });
     m_commands = std::make_unique<OwnedShared<CommandCenter>>();
     m_router = std::make_unique<OwnedShared<WorkspaceCommandRouter>>(*m_commands->object);
     m_quit = std::make_unique<OwnedShared<QuitController>>(RunningOperations::shared());

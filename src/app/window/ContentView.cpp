@@ -15,6 +15,7 @@
 #include "models/Project.h"
 #include "platform/UserDefaults.h"
 #include "services/activity/SystemNotifier.h"
+#include "services/creation/ProjectCreationViewModel.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/toasts/ToastService.h"
 #include "ui/overlays/AppSheetPresenter.h"
@@ -25,6 +26,7 @@
 #include "ui/tokens/Theme.h"
 #include "views/detail/ProjectDetailHost.h"
 #include "views/projects/WorkspaceProjectsView.h"
+#include "views/wizard/ProjectCreationView.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -370,8 +372,16 @@ void ContentView::presentSheet(Sheet sheet)
     m_sheetIds.insert(sheet, id);
     // Dismissing through the presenter (its close button, Escape, another view) clears the trigger.
     AppSheetPresenter::shared().present(
-        id, [this, sheet] { dismissSheet(sheet); }, flags.sizesToContent, flags.scrollsItsOwnContent,
-        [this, sheet] { return makeSheet(sheet); });
+        id,
+        [this, sheet] {
+            // A click beside the wizard or Escape never ends a running build: its own buttons decide.
+            if (sheet == Sheet::projectCreation && m_creationView
+                && static_cast<ProjectCreationView *>(m_creationView.data())->viewModel().buildState().which()
+                    == BuildState::Case::building)
+                return;
+            dismissSheet(sheet);
+        },
+        flags.sizesToContent, flags.scrollsItsOwnContent, [this, sheet] { return makeSheet(sheet); });
     Q_EMIT sheetsChanged();
 }
 
@@ -387,8 +397,14 @@ void ContentView::dismissSheet(Sheet sheet)
 
 QWidget *ContentView::makeSheet(Sheet sheet)
 {
-    // The sheets' own screens come with their features; until then each says so and closes.
     const auto close = [this, sheet] { dismissSheet(sheet); };
+    if (sheet == Sheet::projectCreation && m_store) {
+        auto *wizard = new ProjectCreationView(*m_store, nullptr, nullptr, close);
+        wizard->setObjectName(QStringLiteral("sheet-") + sheetTitle(sheet));
+        m_creationView = wizard;
+        return wizard;
+    }
+    // The other sheets' own screens come with their features; until then each says so and closes.
     auto *header = new SheetHeader(
         { .title = sheetTitle(sheet), .subtitle = {}, .icon = {}, .iconColor = {}, .onDismiss = close });
     auto *body = new QLabel(QStringLiteral("This part of Tessary is not available in this version yet."));

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
@@ -144,6 +145,7 @@ private:
     QWidget *m_terminalSlot;
     // Made the first time the panel shows, then kept: hiding it leaves the shells running.
     QWidget *m_terminalPanel = nullptr;
+    QPointer<QWidget> m_creationView; // the wizard sheet on show, if any
 };
 
 } // namespace tessary

@@ -3,6 +3,7 @@
 #include "models/BuildState.h"
 #include <QCoreApplication>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QMessageBox;
 class QVBoxLayout;
 
 namespace tessary {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -13,6 +14,13 @@ struct GitInfo
     std::optional<QString> remoteUrl;
     // The checked-out branch; absent on a detached head.
     std::optional<QString> currentBranch;
+    // The working tree's changes, as the projects list shows them.
+    bool hasUncommittedChanges = false;
+    bool hasUntrackedFiles = false;
+    qint64 modifiedCount = 0;
+    qint64 untrackedCount = 0;
+    qint64 linesAdded = 0;
+    qint64 linesDeleted = 0;
 
     bool operator==(const GitInfo &) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/creation/history/GitInfo.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -8,20 +10,8 @@
 
 namespace tessary {
 
-// What the row cells read of the git, health and agent subsystems, as those subsystems hand it over.
-
-// The git state of a project's working folder.
-struct GitInfo
-{
-    std::optional<QString> currentBranch;
-    bool hasUncommittedChanges = false;
-    bool hasUntrackedFiles = false;
-    qint64 modifiedCount = 0;
-    qint64 untrackedCount = 0;
-    qint64 linesAdded = 0;
-    qint64 linesDeleted = 0;
-    bool operator==(const GitInfo &) const = default;
-};
+// What the row cells read of the health and agent subsystems, as those subsystems hand it over (the git
+// state is GitInfo).
 
 // One day's health score of a project (0…1).
 struct HealthSample
