@@ -1,5 +1,8 @@
 #include "views/wizard/ProjectCreationView.h"
 
+#include "core/SharedInstance.h"
+#include "services/lifecycle/RunningOperations.h"
+
 #include "core/FireAndForget.h"
 #include "models/ModelContext.h"
 #include "models/Project.h"
@@ -128,6 +131,8 @@ ProjectCreationView::ProjectCreationView(
 
 ProjectCreationView::~ProjectCreationView()
 {
+    if (m_unsavedInputOperation && SharedInstance<RunningOperations>::isInstalled())
+        RunningOperations::shared().end(*m_unsavedInputOperation);
     if (!m_viewModel)
         return;
     QObject::disconnect(m_modelConnection);
@@ -252,8 +257,28 @@ void ProjectCreationView::adopt(std::shared_ptr<ProjectCreationViewModel> viewMo
                 m_rail->rows()[1]->setLabel(stepTwoLabel());
             else
                 refreshFooter();
+            syncUnsavedInputOperation();
         });
     rebuild();
+    syncUnsavedInputOperation();
+}
+
+void ProjectCreationView::syncUnsavedInputOperation()
+{
+    if (!m_viewModel || !SharedInstance<RunningOperations>::isInstalled())
+        return;
+    const bool unsaved = m_viewModel->hasUnsavedInput();
+    if (m_hadUnsavedInput == unsaved)
+        return;
+    m_hadUnsavedInput = unsaved;
+    RunningOperations &operations = RunningOperations::shared();
+    if (m_unsavedInputOperation)
+        operations.end(*m_unsavedInputOperation);
+    m_unsavedInputOperation.reset();
+    if (unsaved) {
+        m_unsavedInputOperation = QUuid::createUuid();
+        operations.begin(*m_unsavedInputOperation, tr("A new project in the wizard that isn't saved"));
+    }
 }
 
 void ProjectCreationView::rebuild()

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSize>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -92,6 +93,10 @@ private:
     std::function<void()> m_dismiss;
     std::shared_ptr<ProjectCreationViewModel> m_viewModel;
     QMetaObject::Connection m_modelConnection;
+    // The running-operations entry held while the wizard has unsaved input, so quitting asks first.
+    void syncUnsavedInputOperation();
+    std::optional<QUuid> m_unsavedInputOperation;
+    std::optional<bool> m_hadUnsavedInput;
     bool m_appeared = false;
     bool m_isSteppingBack = false;
     std::optional<BuildState::Case> m_shownCase;

@@ -1,6 +1,7 @@
 #include "WizardTest.h"
 
 #include "models/Project.h"
+#include "services/lifecycle/RunningOperations.h"
 #include "services/toasts/ToastService.h"
 #include "ui/components/BrowseInput.h"
 #include "ui/styles/StyledButton.h"
@@ -289,3 +290,35 @@ TEST_F(ProjectCreationViewTest, aStoredDraftReopensWhereItStoodAndAsksAboutItsCh
 }
 
 } // namespace
+
+namespace tessary {
+namespace {
+
+using UnsavedInputTest = test::WizardTest;
+
+// While the wizard holds unsaved input it keeps a running-operations entry, so quitting asks first.
+TEST_F(UnsavedInputTest, UnsavedInputKeepsARunningOperationUntilTheSheetGoes)
+{
+    const auto labels = [] { return RunningOperations::shared().operations().values(); };
+    const QString label = QStringLiteral("A new project in the wizard that isn't saved");
+    openWizard();
+    EXPECT_FALSE(labels().contains(label));
+    auto *sources = dynamic_cast<SourceStepView *>(sheet().currentStepView());
+    ASSERT_NE(sources, nullptr);
+    click(sources->rows()[0]);
+    click(primary());
+    auto *stacks = dynamic_cast<StackStepView *>(sheet().currentStepView());
+    ASSERT_NE(stacks, nullptr);
+    click(stacks->blankRow());
+    click(primary());
+    auto *step = dynamic_cast<ConfigureStepView *>(sheet().currentStepView());
+    ASSERT_NE(step, nullptr);
+    type(step->nameField(), QStringLiteral("Storefront"));
+    ASSERT_TRUE(sheet().viewModel().hasUnsavedInput());
+    EXPECT_EQ(labels().count(label), 1);
+    openWizard(); // the sheet goes, and its entry with it
+    EXPECT_FALSE(labels().contains(label));
+}
+
+} // namespace
+} // namespace tessary
