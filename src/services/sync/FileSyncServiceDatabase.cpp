@@ -67,14 +67,23 @@ QByteArray optionFileText(const QString &password)
 
 // The server side of a plain pull: mysqldump into an owner-only file, then one marker line that says
 // how it went (the error text after a failure).
-QString remoteDumpScript(const ProjectEnvironment &environment, const QString &remoteDump, const QString &remoteErrors)
+// `remoteOptionFile` (owner-only, holding the password) is read first and removed at once, so the
+// password stands in no command line on either machine.
+QString remoteDumpScript(const ProjectEnvironment &environment, const QString &remoteDump, const QString &remoteErrors,
+    const std::optional<QString> &remoteOptionFile)
 {
     const QString options
         = FileSyncService::mysqlConnectionOptions(environment.remoteDbHost().value_or(QStringLiteral("localhost")),
-            environment.remoteDbUser().value_or(QString()), environment.remoteDbPassword().value_or(QString()));
+            environment.remoteDbUser().value_or(QString()), std::nullopt);
+    const QString extraFile = remoteOptionFile
+        ? QStringLiteral("--defaults-extra-file=") + shellQuote(*remoteOptionFile) + QLatin1Char(' ')
+        : QString();
     QStringList lines;
-    lines << QStringLiteral("umask 077; mysqldump %1 %2 > %3 2>%4; \\")
-                 .arg(options, shellQuote(environment.remoteDbName().value_or(QString())), remoteDump, remoteErrors);
+    lines << QStringLiteral("umask 077; mysqldump %1%2 %3 > %4 2>%5; \\")
+                 .arg(extraFile, options, shellQuote(environment.remoteDbName().value_or(QString())), remoteDump,
+                     remoteErrors);
+    if (remoteOptionFile)
+        lines << QStringLiteral("EXIT_CODE=$?; rm -f %1; (exit $EXIT_CODE); \\").arg(shellQuote(*remoteOptionFile));
     lines << QStringLiteral("EXIT_CODE=$?; \\") << QStringLiteral("if [ $EXIT_CODE -ne 0 ]; then \\")
           << QStringLiteral("    echo \"DUMP_FAILED:$EXIT_CODE\"; \\")
           << QStringLiteral("    cat %1; \\").arg(remoteErrors)
@@ -214,7 +223,27 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
     const QString remoteErrors = QStringLiteral("/tmp/db_dump_") + stamp + QStringLiteral("_err.txt");
     const QString localDump = QDir::temp().filePath(QStringLiteral("db_dump_") + stamp + QStringLiteral(".sql"));
 
-    const QString dumpScript = remoteDumpScript(environment, remoteDump, remoteErrors);
+    // The database password travels in an owner-only option file, copied over rsync, never in a
+    // command line that any user of either machine could read.
+    std::optional<QString> remoteOptionFile;
+    if (const QString password = environment.remoteDbPassword().value_or(QString()); !password.isEmpty()) {
+        QTemporaryFile optionFile(QDir::temp().filePath(QStringLiteral("tessary-mysql-XXXXXX.cnf")));
+        if (!optionFile.open() || optionFile.write(optionFileText(password)) < 0 || !optionFile.flush())
+            co_return SyncResult { false, QStringLiteral("Failed to export remote database"), {}, false };
+        remoteOptionFile = QStringLiteral("/tmp/db_dump_") + stamp + QStringLiteral(".cnf");
+        QString upload = QStringLiteral("rsync -q --chmod=F600 ")
+            + rsyncSshOption(port, sshPassword && !sshPassword->isEmpty(), keyPath, jumpHosts) + QStringLiteral("-- ")
+            + shellQuote(optionFile.fileName()) + QLatin1Char(' ')
+            + shellQuote(sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + *remoteOptionFile)
+            + QStringLiteral(" 2>&1");
+        if (sshPassword && !sshPassword->isEmpty())
+            upload = wrapWithExpect(upload);
+        const SyncResult uploaded = co_await executeSsh(upload, kStepTimeout, sshPassword);
+        if (!uploaded.success)
+            co_return SyncResult { false, QStringLiteral("Failed to export remote database: ") + uploaded.message,
+                uploaded.output, false };
+    }
+    const QString dumpScript = remoteDumpScript(environment, remoteDump, remoteErrors, remoteOptionFile);
     const QString dumpLine
         = sshCommand(sshUser, sshHost, port, sshPassword, keyPath, jumpHosts, dumpScript) + QStringLiteral(" 2>&1");
     const SyncResult dump = co_await executeSsh(dumpLine, kStepTimeout, sshPassword);
