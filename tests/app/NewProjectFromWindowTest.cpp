@@ -92,15 +92,22 @@ TEST_F(NewProjectFromWindowTest, ABlankSiteIsBuiltAndShowsInTheProjectsList)
         << wizard->viewModel().terminalOutput().toStdString();
     EXPECT_TRUE(QDir(sites.filePath(QStringLiteral("Landing"))).exists());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window().findChild<BuildProgressView *>() != nullptr; }, 10000));
-    BuildProgressView *result = window().findChild<BuildProgressView *>();
-    click(result->button(QStringLiteral("Add to Projects")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return findWizard() == nullptr; }, 10000));
+    // The result screen settles (its rows come in one after another) before its button takes a click.
+    const auto addButton = [&]() -> QAbstractButton * {
+        BuildProgressView *result = window().findChild<BuildProgressView *>();
+        StyledButton *button = result ? result->button(QStringLiteral("Add to Projects")) : nullptr;
+        return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addButton() != nullptr; }, 30000));
+    click(addButton());
+    const auto storedProjects = [&] {
+        auto stored = root->store().fetch<Project>({ Project::nonDraftPredicate(), {}, std::nullopt });
+        return stored ? *stored : QList<Project *>();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedProjects().size() == 1; }, 30000));
+    EXPECT_EQ(storedProjects().first()->name(), QStringLiteral("Landing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findWizard() == nullptr; }, 30000));
 
-    auto stored = root->store().fetch<Project>({ Project::nonDraftPredicate(), {}, std::nullopt });
-    ASSERT_TRUE(stored.has_value());
-    ASSERT_EQ(stored->size(), 1);
-    EXPECT_EQ(stored->first()->name(), QStringLiteral("Landing"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             auto *list = qobject_cast<WorkspaceProjectsView *>(content().currentPage());
