@@ -5,9 +5,11 @@
 #include "models/ModelContext.h"
 #include "models/Project.h"
 #include "models/ProjectRunState.h"
+#include "platform/UserDefaults.h"
 #include "services/projects/ProjectFolderStatusService.h"
 #include "services/runtime/ProjectRunStateStore.h"
 #include "services/runtime/RuntimeProviderRegistry.h"
+#include "services/toasts/ToastService.h"
 #include "ui/components/ComponentStyle.h"
 #include "ui/components/Divider.h"
 #include "ui/components/EmptyState.h"
@@ -22,6 +24,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,6 +65,7 @@ WorkspaceProjectsView::WorkspaceProjectsView(
     , m_context(context)
     , m_settings(defaults)
     , m_inputs(std::move(inputs))
+    , m_defaults(defaults)
 {
     setObjectName(QStringLiteral("workspaceProjects"));
     if (!m_inputs.isRunning)
@@ -108,6 +113,51 @@ void WorkspaceProjectsView::scheduleRebuild()
         m_rebuildPending = false;
         rebuild();
     });
+}
+
+void WorkspaceProjectsView::confirmDeleteDraft(Project *draft)
+{
+    if (!draft)
+        return;
+    const QString title = tr("Delete this draft?");
+    const QString message
+        = tr("“%1” and its saved wizard progress will be removed. Nothing on disk is touched.").arg(draft->name());
+    bool confirmed = false;
+    if (m_confirmDraftDeletion) {
+        confirmed = m_confirmDraftDeletion(title, message);
+    } else {
+        QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, this);
+        QPushButton *remove = box.addButton(tr("Delete Draft"), QMessageBox::DestructiveRole);
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        confirmed = box.clickedButton() == remove;
+    }
+    if (confirmed)
+        deleteDraft(draft);
+}
+
+bool WorkspaceProjectsView::deleteDraft(Project *draft)
+{
+    if (!draft)
+        return false;
+    const QString name = draft->name();
+    m_context.remove(draft);
+    if (const auto saved = m_context.save(); !saved) {
+        // Put it back: the draft stays as it was and the user hears why.
+        m_context.insert(draft);
+        Log::warning(QStringLiteral("Main UI"),
+            QStringLiteral("Could not delete the draft %1: %2").arg(name, saved.error().message()));
+        if (SharedInstance<ToastService>::isInstalled())
+            ToastService::shared().show(
+                Toast(tr("Couldn't delete the draft"), saved.error().message(), ToastStyle::error()));
+        return false;
+    }
+    // A count that fails leaves the last known number alone: the launch check must not see a loss.
+    if (const auto count = m_context.fetchCount<Project>())
+        m_defaults.setInteger(QStringLiteral("lastKnownProjectCount"), qint64(*count));
+    if (SharedInstance<ToastService>::isInstalled())
+        ToastService::shared().show(Toast(tr("Draft deleted"), name, ToastStyle::info()), std::nullopt, 3.0);
+    return true;
 }
 
 void WorkspaceProjectsView::setActiveFilter(const ActiveProjectFilter &filter)

@@ -67,6 +67,19 @@ public:
 
     void rebuild();
 
+    // "Delete this draft?" and, on "Delete Draft", `deleteDraft`. The confirmation can be answered by
+    // tests through `setDraftDeletionConfirmation`.
+    void confirmDeleteDraft(Project *draft);
+    using DraftDeletionConfirmation = std::function<bool(const QString &title, const QString &message)>;
+    void setDraftDeletionConfirmation(DraftDeletionConfirmation confirmation)
+    {
+        m_confirmDraftDeletion = std::move(confirmation);
+    }
+    // Deletes the draft and saves; a failed save puts the draft back and shows an error toast. After
+    // success the number of stored projects (drafts included) becomes "lastKnownProjectCount" and the
+    // toast "Draft deleted" names it. Nothing in the project folder is touched.
+    bool deleteDraft(Project *draft);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -89,6 +102,8 @@ private:
     QSet<QUuid> m_selectedIds;
     std::optional<QUuid> m_expandedHealth;
     bool m_rebuildPending = false;
+    DraftDeletionConfirmation m_confirmDraftDeletion;
+    UserDefaults &m_defaults;
 
     QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -319,4 +321,61 @@ TEST_F(ProjectsViewFixture, ALongListBuildsOnlyTheRowsInViewAndMoreOnScrolling)
     EXPECT_EQ(scroll->widget()->pos().y(), -scroll->verticalScrollBar()->maximum());
     EXPECT_TRUE(names.contains(QStringLiteral("site 299")));
     EXPECT_LT(names.size(), 300);
+}
+
+TEST_F(ProjectsViewFixture, DeletingADraftAsksFirstAndAFailedSaveKeepsIt)
+{
+    add(QStringLiteral("kept"), "herd", nullptr, 1);
+    Project *draft = add(QStringLiteral("half-made"), "herd", nullptr, 2);
+    draft->setIsDraft(true);
+    ASSERT_TRUE(context->save().has_value());
+    const QString folder = dir.filePath(QStringLiteral("half-made-folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    draft->setPath(folder);
+    ASSERT_TRUE(context->save().has_value());
+    defaults->setInteger(QStringLiteral("lastKnownProjectCount"), 7);
+    auto screen = view();
+    QStringList asked;
+    bool answer = false;
+    screen->setDraftDeletionConfirmation([&](const QString &title, const QString &message) {
+        asked.append(title + QLatin1Char('|') + message);
+        return answer;
+    });
+
+    screen->confirmDeleteDraft(draft); // Cancel deletes nothing
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(),
+        QStringLiteral("Delete this draft?|“half-made” and its saved wizard progress will be removed. Nothing on disk "
+                       "is touched."));
+    EXPECT_EQ(context->fetchCount<Project>().value_or(-1), 2);
+
+    // A save the store refuses puts the draft back and leaves the last known count alone.
+    {
+        QSqlDatabase refusing = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refusing"));
+        refusing.setDatabaseName(context->filePath());
+        ASSERT_TRUE(refusing.open());
+        QSqlQuery query(refusing);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"%1\" BEGIN SELECT RAISE(ABORT, "
+                                              "'refused'); END")
+                                   .arg(Project::entity().table())));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("refusing"));
+    answer = true;
+    EXPECT_FALSE(screen->deleteDraft(draft));
+    EXPECT_EQ(defaults->integerValue(QStringLiteral("lastKnownProjectCount")), 7);
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(context->fetchCount<Project>().value_or(-1), 2);
+
+    {
+        QSqlDatabase allowing = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("allowing"));
+        allowing.setDatabaseName(context->filePath());
+        ASSERT_TRUE(allowing.open());
+        QSqlQuery query(allowing);
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP TRIGGER refuse")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("allowing"));
+    screen->confirmDeleteDraft(draft);
+    EXPECT_EQ(context->fetchCount<Project>().value_or(-1), 1);
+    EXPECT_EQ(defaults->integerValue(QStringLiteral("lastKnownProjectCount")), 1);
+    EXPECT_TRUE(QDir(folder).exists()) << "nothing on disk is touched";
 }
