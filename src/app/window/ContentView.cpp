@@ -263,19 +263,16 @@ void ContentView::endHistoryStepLater()
 
 void ContentView::goBack()
 {
-    const std::optional<NavigationState> state = m_history.goBack();
-    if (!state)
-        return;
-    m_isNavigatingViaHistory = true;
-    applyNavigationState(*state);
-    endHistoryStepLater();
-    Q_EMIT navigationChanged();
-    refreshChrome();
+    stepThroughHistory(m_history.goBack());
 }
 
 void ContentView::goForward()
 {
-    const std::optional<NavigationState> state = m_history.goForward();
+    stepThroughHistory(m_history.goForward());
+}
+
+void ContentView::stepThroughHistory(const std::optional<NavigationState> &state)
+{
     if (!state)
         return;
     m_isNavigatingViaHistory = true;

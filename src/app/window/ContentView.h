@@ -110,6 +110,7 @@ protected:
 
 private:
     void applyNavigationState(const NavigationState &state);
+    void stepThroughHistory(const std::optional<NavigationState> &state);
     void recordNavigation();
     void rebuildPage();
     QWidget *makeProjectsPage(QWidget *parent);

@@ -160,6 +160,17 @@ QString FileSyncService::sshCommand(const QString &user, const QString &host, in
     return wrapWithExpect(line, 30);
 }
 
+QString FileSyncService::rsyncLine(const QString &options, int port, const std::optional<QString> &password,
+    const std::optional<QString> &keyPath, const std::optional<QString> &jumpHosts, const QString &source,
+    const QString &destination)
+{
+    const bool usesPassword = password && !password->isEmpty();
+    const QString line = QStringLiteral("rsync ") + options + QLatin1Char(' ')
+        + rsyncSshOption(port, usesPassword, keyPath, jumpHosts) + QStringLiteral("-- ") + shellQuote(source)
+        + QLatin1Char(' ') + shellQuote(destination) + QStringLiteral(" 2>&1");
+    return usesPassword ? wrapWithExpect(line) : line;
+}
+
 QString FileSyncService::mysqlConnectionOptions(
     const QString &host, const QString &user, const std::optional<QString> &password)
 {

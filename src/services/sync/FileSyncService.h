@@ -92,6 +92,11 @@ public:
     // Any command line inside the expect login script that answers password and passphrase prompts
     // from passwordVariable.
     static QString wrapWithExpect(const QString &command, int expectTimeout = 300);
+    // "rsync <options> -e '…' <source> <destination> 2>&1", behind the expect script when a password
+    // logs in; source and destination are quoted here.
+    static QString rsyncLine(const QString &options, int port, const std::optional<QString> &password,
+        const std::optional<QString> &keyPath, const std::optional<QString> &jumpHosts, const QString &source,
+        const QString &destination);
     // -h 'host' -u 'user'[ -p'password'] for mysql and mysqldump on a server; local clients get the
     // password through an option file instead (see runLocalMysql).
     static QString mysqlConnectionOptions(

@@ -231,13 +231,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
         if (!optionFile.open() || optionFile.write(optionFileText(password)) < 0 || !optionFile.flush())
             co_return SyncResult { false, QStringLiteral("Failed to export remote database"), {}, false };
         remoteOptionFile = QStringLiteral("/tmp/db_dump_") + stamp + QStringLiteral(".cnf");
-        QString upload = QStringLiteral("rsync -q --chmod=F600 ")
-            + rsyncSshOption(port, sshPassword && !sshPassword->isEmpty(), keyPath, jumpHosts) + QStringLiteral("-- ")
-            + shellQuote(optionFile.fileName()) + QLatin1Char(' ')
-            + shellQuote(sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + *remoteOptionFile)
-            + QStringLiteral(" 2>&1");
-        if (sshPassword && !sshPassword->isEmpty())
-            upload = wrapWithExpect(upload);
+        const QString upload = rsyncLine(QStringLiteral("-q --chmod=F600"), port, sshPassword, keyPath, jumpHosts,
+            optionFile.fileName(), sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + *remoteOptionFile);
         const SyncResult uploaded = co_await executeSsh(upload, kStepTimeout, sshPassword);
         if (!uploaded.success)
             co_return SyncResult { false, QStringLiteral("Failed to export remote database: ") + uploaded.message,
@@ -275,12 +270,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullDatabase(const Pro
 
     if (progress)
         progress(QStringLiteral("Downloading database…"));
-    QString download = QStringLiteral("rsync -az ")
-        + rsyncSshOption(port, sshPassword && !sshPassword->isEmpty(), keyPath, jumpHosts)
-        + shellQuote(sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + remoteDump) + QLatin1Char(' ')
-        + shellQuote(localDump) + QStringLiteral(" 2>&1");
-    if (sshPassword && !sshPassword->isEmpty())
-        download = wrapWithExpect(download);
+    const QString download = rsyncLine(QStringLiteral("-az"), port, sshPassword, keyPath, jumpHosts,
+        sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + remoteDump, localDump);
     const SyncResult downloaded = co_await executeSsh(download, kStepTimeout, sshPassword);
     if (!downloaded.success) {
         co_await executeSsh(removal, kStepTimeout, sshPassword);

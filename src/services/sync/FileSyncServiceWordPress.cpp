@@ -97,12 +97,8 @@ QCoro::Task<FileSyncService::SyncResult> FileSyncService::pullWordPressDatabaseI
 
     if (progress)
         progress(QStringLiteral("Downloading database…"));
-    QString download = QStringLiteral("rsync -az ")
-        + rsyncSshOption(port, sshPassword && !sshPassword->isEmpty(), keyPath, jumpHosts)
-        + shellQuote(sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + remoteDump) + QLatin1Char(' ')
-        + shellQuote(localDump) + QStringLiteral(" 2>&1");
-    if (sshPassword && !sshPassword->isEmpty())
-        download = wrapWithExpect(download);
+    const QString download = rsyncLine(QStringLiteral("-az"), port, sshPassword, keyPath, jumpHosts,
+        sshUser + QLatin1Char('@') + sshHost + QLatin1Char(':') + remoteDump, localDump);
     const SyncResult downloaded = co_await executeSsh(download, kStepTimeout, sshPassword);
     if (!downloaded.success) {
         co_await executeSsh(removal, kStepTimeout, sshPassword);

@@ -153,6 +153,8 @@ EnvironmentBar::EnvironmentBar(const QList<ProjectEnvironment *> &environments, 
         m_pills.append(pill);
     }
     track->setMinimumHeight(30);
+    // Without environments the empty track would read as a stray mark: only "Add" shows.
+    track->setVisible(!sorted.isEmpty());
     row->addWidget(track);
     auto *add = new StyledButton(tr("Add"), SecondaryButtonStyle(true), this);
     add->setSymbol(QStringLiteral("plus"), 12);

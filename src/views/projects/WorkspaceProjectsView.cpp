@@ -71,7 +71,8 @@ WorkspaceProjectsView::WorkspaceProjectsView(
     if (!m_inputs.isRunning)
         m_inputs.isRunning = runStateSaysRunning;
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // Room between the title bar and the first section.
+    outer->setContentsMargins(0, 12, 0, 0);
     auto *column = new QWidget(this);
     column->setMaximumWidth(contentMaxWidth);
     m_body = new QVBoxLayout(column);
